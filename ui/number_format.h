@@ -1,0 +1,19 @@
+// Numeric fields: a number right-aligned in a fixed width with a fixed count of decimals.
+//
+// The value is first taken to 18 significant digits (ties to even), then rounded half away
+// from zero at the last decimal shown. From 1E+36 up the exponent form is used. A text
+// wider than its field is written whole, running on to the right. A non-finite value shows
+// as INF, -INF or NAN, right-aligned the same way.
+#pragma once
+
+#include <string>
+
+namespace layerwind {
+
+// The field's text: blanks in front up to `width`, nothing cut off.
+std::string format_number(double value, int width, int decimals);
+
+// Writes the field's text at the cursor by the console's output rules, without a line end.
+void write_number(double value, int width, int decimals);
+
+}  // namespace layerwind
