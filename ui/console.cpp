@@ -100,6 +100,13 @@ void write_text(std::string_view text) {
 
 void write_line_end() { next_row(); }
 
+void write_rows(std::span<const std::string_view> rows) {
+  for (size_t i = 0; i < rows.size(); ++i) {
+    write_text(rows[i]);
+    if (i + 1 < rows.size()) write_line_end();
+  }
+}
+
 void write_backspace() {
   if (console.column > 1) place_cursor(console.column - 1, console.row);
 }

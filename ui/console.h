@@ -11,6 +11,7 @@
 //    filling the last row with blanks in the current colours; nothing outside changes.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "ui/screen.h"
@@ -38,6 +39,10 @@ void write_text(std::string_view text);
 
 // Moves the cursor to column 1 of the next row of the window, scrolling at the last row.
 void write_line_end();
+
+// Writes each row followed by a line end, except the last, which stays open so that a
+// region's final row is not scrolled away. An empty row is a bare line end.
+void write_rows(std::span<const std::string_view> rows);
 
 // Moves the cursor one column left unless it stands in the window's first column; changes
 // no cell. The line editor's echo of Backspace.

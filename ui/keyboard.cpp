@@ -12,8 +12,6 @@ namespace {
 
 std::optional<unsigned char> pending_scan_code;
 
-Terminal* active_terminal = nullptr;
-
 [[noreturn]] void ctrl_break() {
   terminal().discard_typeahead();
   write_text("^C");
@@ -23,10 +21,6 @@ Terminal* active_terminal = nullptr;
 }
 
 }  // namespace
-
-void use_terminal(Terminal* terminal) { active_terminal = terminal; }
-
-Terminal& terminal() { return *active_terminal; }
 
 unsigned char READKEY() {
   if (pending_scan_code) {

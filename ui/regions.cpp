@@ -2,6 +2,7 @@
 
 #include "ui/console.h"
 #include "ui/program_exit.h"
+#include "ui/terminal.h"
 
 namespace layerwind {
 namespace {
@@ -60,6 +61,7 @@ void TC14() { TEXTCOLOR(YELLOW); }
 void QUITPROGRAM() {
   select_region(1, 1, 80, 25, LIGHTGRAY, BLACK);
   CLRSCR();
+  terminal().show(screen());
   throw ProgramExit{0};
 }
 

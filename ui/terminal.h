@@ -40,7 +40,8 @@ class Terminal {
 };
 
 // The terminal that READKEY reads from and shows the screen on. Set once at start-up
-// (or by each test); not owned.
+// (or by each test); not owned. Without one (or after use_terminal(nullptr)) output goes
+// nowhere and the first key read ends the program.
 void use_terminal(Terminal* terminal);
 Terminal& terminal();
 

@@ -1,0 +1,57 @@
+// Runs the whole program on the in-memory screen with a scripted keyboard. The program
+// ends when the script runs out, leaving the screen as the user would see it then.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "main/main_loop.h"
+#include "model/design.h"
+#include "support/scripted_terminal.h"
+#include "ui/console.h"
+#include "ui/keyboard.h"
+#include "ui/line_input.h"
+#include "ui/terminal.h"
+
+namespace layerwind::test_support {
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_program();
+    use_terminal(&keys);
+  }
+  void TearDown() override { use_terminal(nullptr); }
+
+  // Types `text` after whatever was scripted before and runs the program to its end.
+  int run(std::string_view text = {}) {
+    keys.type(text);
+    return run_program();
+  }
+
+  // Starts the program afresh, as a new run, with `text` typed from the start.
+  int rerun(std::string_view text) {
+    reset_program();
+    return run(text);
+  }
+
+  static std::string row(int r) { return screen().row_text(r); }
+  // Columns `first` to `last` of screen row `r`.
+  static std::string field(int r, int first, int last) {
+    return row(r).substr(first - 1, last - first + 1);
+  }
+
+  ScriptedTerminal keys;
+
+ private:
+  static void reset_program() {
+    reset_design();
+    reset_console();
+    reset_keyboard();
+    reset_line_input();
+  }
+};
+
+}  // namespace layerwind::test_support
