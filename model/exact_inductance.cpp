@@ -1,0 +1,261 @@
+#include "model/exact_inductance.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+// The method.
+//
+// L / N^2 is Maxwell's mutual inductance M of coaxial filaments averaged over the pairs of
+// points of the cross-section, a four-fold integral. M depends on the two axial positions only
+// through their distance u, and scales with the radius: for radii r and r + s,
+//     M = mu0 r f(s / r, u / r),   f(x, y) = sqrt(1 + x) m(k),
+//     m(k) = (2 / k - k) K(k) - (2 / k) E(k),   k^2 = 4 (1 + x) / ((2 + x)^2 + y^2),
+// with K and E the complete elliptic integrals. Taking x = s / r and y = u / r as variables for
+// each r, the remaining integral over r is of a polynomial and is done in closed form: what is
+// left is the two-fold integral of the universal function f against an explicit weight W over
+// the quadrant x, y >= 0. f has one singularity, logarithmic, at the origin, where the two
+// filaments coincide: this is the self-term, and its logarithm comes in closed form from the
+// expansion of K and E about k = 1. The weight has a kink along one straight line. All the
+// rest is analytic and varies on the scale of the distance from the origin, so the integrals
+// run over panels of equal logarithmic length with Gauss-Legendre rules on each, and converge
+// exponentially in the number of points per panel; near the origin a cubic change of variable
+// turns the x^2 log x remainder of the singularity into a smooth integrand.
+//
+// The references are Maxwell's formula for coaxial circles and Grover's tables; the results are
+// checked against the Brooks coil and against Nagaoka's current-sheet formula.
+
+namespace layerwind {
+namespace {
+
+constexpr double kMu0 = 4 * std::numbers::pi * 1e-4;  // microhenries per millimetre
+
+// Below these values of k^2 and of 1 - k^2 the series about k = 0 and about k = 1 are exact to
+// rounding within a dozen terms; between them the standard library's integrals are used.
+constexpr double kSeriesNearZero = 0.05;
+constexpr double kSeriesNearOne = 0.05;
+
+// Beyond these values of x and y the integrand has fallen so far (as x^-4 and y^-3 times the
+// weight) that the rest of the quadrant adds less than 1e-12 of the inductance; only coils of
+// absurd proportions reach them.
+constexpr double kFarthestRadialRatio = 1e5;
+constexpr double kFarthestAxialRatio = 1e6;
+
+// Logarithmic length of one panel: each panel spans a factor e^2 of distance from the origin.
+constexpr double kPanelLogLength = 2;
+
+struct GaussRule {
+  std::array<double, kExactMostPoints> nodes{};    // on [0, 1]
+  std::array<double, kExactMostPoints> weights{};  // summing to 1
+};
+
+// Gauss-Legendre rule of n points by Newton's method on the Legendre polynomial.
+GaussRule make_gauss_rule(int n) {
+  GaussRule rule;
+  for (int i = 0; i < (n + 1) / 2; ++i) {
+    double x = std::cos(std::numbers::pi * (i + 0.75) / (n + 0.5));
+    double derivative = 0;
+    for (int iteration = 0; iteration < 100; ++iteration) {
+      double previous = 1, current = x;
+      for (int j = 2; j <= n; ++j) {
+        const double next = ((2 * j - 1) * x * current - (j - 1) * previous) / j;
+        previous = current;
+        current = next;
+      }
+      derivative = n * (x * current - previous) / (x * x - 1);
+      const double step = current / derivative;
+      x -= step;
+      if (std::abs(step) < 1e-16) break;
+    }
+    const double weight = 1 / ((1 - x * x) * derivative * derivative);  // on [-1, 1], over 2
+    rule.nodes[i] = (1 - x) / 2;
+    rule.nodes[n - 1 - i] = (1 + x) / 2;
+    rule.weights[i] = rule.weights[n - 1 - i] = weight;
+  }
+  return rule;
+}
+
+const GaussRule& gauss_rule(int n) {
+  static const auto rules = [] {
+    std::array<GaussRule, kExactMostPoints + 1> all{};
+    for (int n = 1; n <= kExactMostPoints; ++n) all[n] = make_gauss_rule(n);
+    return all;
+  }();
+  return rules[n];
+}
+
+// m(k) for small k: (pi k^3 / 16) 2F1(3/2, 3/2; 3; k^2), free of the cancellation that the
+// closed form suffers there.
+double coupling_near_zero(double k2) {
+  double term = 1, sum = 1;
+  for (int j = 0; j < 40 && term > 1e-17 * sum; ++j) {
+    term *= (j + 1.5) * (j + 1.5) / ((j + 3.0) * (j + 1.0)) * k2;
+    sum += term;
+  }
+  return std::numbers::pi / 16 * k2 * std::sqrt(k2) * sum;
+}
+
+// m(k) for k near 1 from the logarithmic expansions of K and E in q = 1 - k^2; this carries
+// the singularity of coincident filaments, ln(4 / k'), exactly.
+double coupling_near_one(double k2, double q) {
+  const double log_term = -0.5 * std::log(q);  // ln(1 / k')
+  double K = 0, E = 1;
+  double k_coefficient = 1, e_coefficient = 1, digamma_difference = 2 * std::numbers::ln2;
+  double power = 1;  // q^j
+  for (int j = 0; j < 40; ++j) {
+    const double k_term = k_coefficient * power * (log_term + digamma_difference);
+    const double e_term = 0.5 * e_coefficient * power * q *
+                          (log_term + digamma_difference - 1 / ((2 * j + 1.0) * (2 * j + 2.0)));
+    K += k_term;
+    E += e_term;
+    if (std::abs(k_term) < 1e-17 * K && std::abs(e_term) < 1e-17 * E) break;
+    k_coefficient *= (j + 0.5) * (j + 0.5) / ((j + 1.0) * (j + 1.0));
+    e_coefficient *= (j + 0.5) * (j + 1.5) / ((j + 2.0) * (j + 1.0));
+    digamma_difference += 1 / (j + 1.0) - 1 / (j + 0.5);
+    power *= q;
+  }
+  const double k = std::sqrt(k2);
+  return 2 / k * (K - E) - k * K;
+}
+
+// m(k) = (2 / k - k) K(k) - (2 / k) E(k), from k^2 and from q = 1 - k^2, each computed without
+// cancellation by the caller.
+double loop_coupling(double k2, double q) {
+  if (k2 < kSeriesNearZero) return coupling_near_zero(k2);
+  if (q < kSeriesNearOne) return coupling_near_one(k2, q);
+  const double k = std::sqrt(k2);
+  return (2 / k - k) * std::comp_ellint_1(k) - 2 / k * std::comp_ellint_2(k);
+}
+
+// M / (mu0 r) for filaments of radii r and r (1 + x), y r apart.
+double scaled_mutual(double x, double y) {
+  const double denominator = (2 + x) * (2 + x) + y * y;
+  const double k2 = 4 * (1 + x) / denominator;
+  const double q = (x * x + y * y) / denominator;
+  return std::sqrt(1 + x) * loop_coupling(k2, q);
+}
+
+// The cross-section in units of the inside radius.
+struct Section {
+  double outer;  // outside radius
+  double depth;  // radial depth, outer - 1, taken from the millimetre figures
+  double length;
+  double kink_slope;  // length / outer: the weight's kink runs along y = kink_slope (1 + x)
+};
+
+// The integral over the smaller radius r of r^3 (length - r y), for r from 1 up to the largest
+// radius at which the pair still lies inside the section: outer / (1 + x) below the kink line,
+// length / y above it. Factored so that it vanishes without cancellation at the section's edge.
+double pair_weight(const Section& c, double x, double y, bool above_kink) {
+  if (above_kink) {
+    const double R = c.length / y;
+    const double excess = (c.length - y) / y;  // R - 1
+    return c.length * excess * excess * (((R + 2) * R + 3) * R + 4) / (20 * R);
+  }
+  const double R = c.outer / (1 + x);
+  const double excess = (c.depth - x) / (1 + x);
+  return excess * (c.length * (R + 1) * (R * R + 1) / 4 -
+                   y * ((((R + 1) * R + 1) * R + 1) * R + 1) / 5);
+}
+
+class SectionIntegral {
+ public:
+  SectionIntegral(const Section& section, int points)
+      : c_(section), rule_(gauss_rule(points)), points_(points) {}
+
+  // The two-fold integral of scaled_mutual times pair_weight over the section's pairs.
+  double total() const {
+    const double far = std::min(c_.depth, kFarthestRadialRatio);
+    // The panel next to the origin ends well inside the distance at which anything but the
+    // singularity changes: the kink line, the unit of f, and the end of the range.
+    const double near = std::max(0.25 * std::min({c_.depth, c_.kink_slope, 1.0}),
+                                 1e-12 * std::min(c_.depth, 1.0));
+    double sum = 0;
+    // x = near t^3: the weight 3 near t^2 takes up the x^2 log x left by the singularity.
+    for (int i = 0; i < points_; ++i) {
+      const double t = rule_.nodes[i];
+      sum += rule_.weights[i] * 3 * near * t * t * radial_slice(near * t * t * t);
+    }
+    for_log_panels(near, far, [&](double x, double weight) { sum += weight * radial_slice(x); });
+    return sum;
+  }
+
+ private:
+  // The integral over y at one x.
+  double radial_slice(double x) const {
+    const double top = std::min(c_.length, kFarthestAxialRatio);
+    const double kink = c_.kink_slope * (1 + x);
+    std::array<double, 4> breaks{0, std::min(x, top), std::min(kink, top), top};
+    std::sort(breaks.begin(), breaks.end());
+    double sum = 0;
+    for (std::size_t i = 0; i + 1 < breaks.size(); ++i) {
+      const double from = breaks[i], to = breaks[i + 1];
+      if (!(to > from)) continue;
+      const bool above_kink = from >= kink;
+      auto add = [&](double y, double weight) {
+        sum += weight * scaled_mutual(x, y) * pair_weight(c_, x, y, above_kink);
+      };
+      if (from == 0) {
+        for_gauss_panel(0, to, add);  // ends before y = x, where f's logarithm is nearest
+      } else {
+        for_log_panels(from, to, add);
+      }
+    }
+    return sum;
+  }
+
+  template <typename Add>
+  void for_gauss_panel(double from, double to, Add&& add) const {
+    const double width = to - from;
+    for (int i = 0; i < points_; ++i) add(from + width * rule_.nodes[i], width * rule_.weights[i]);
+  }
+
+  // Panels of equal logarithmic length from `from` to `to` (both positive), each with the
+  // Gauss rule in the logarithm of the variable.
+  template <typename Add>
+  void for_log_panels(double from, double to, Add&& add) const {
+    if (!(to > from)) return;
+    const double span = std::log(to / from);
+    const int panels = std::max(1, static_cast<int>(std::ceil(span / kPanelLogLength)));
+    const double step = span / panels;
+    const double log_from = std::log(from);
+    for (int p = 0; p < panels; ++p) {
+      for (int i = 0; i < points_; ++i) {
+        const double value = std::exp(log_from + step * (p + rule_.nodes[i]));
+        add(value, step * rule_.weights[i] * value);
+      }
+    }
+  }
+
+  Section c_;
+  const GaussRule& rule_;
+  int points_;
+};
+
+}  // namespace
+
+double filament_mutual_inductance(double r1, double r2, double z) {
+  const double denominator = (r1 + r2) * (r1 + r2) + z * z;
+  const double k2 = 4 * r1 * r2 / denominator;
+  const double q = ((r1 - r2) * (r1 - r2) + z * z) / denominator;
+  return kMu0 * std::sqrt(r1 * r2) * loop_coupling(k2, q);
+}
+
+double exact_inductance(double A, double B, double C, double N, int points) {
+  points = std::clamp(points, 2, kExactMostPoints);
+  const double inside = A / 2;
+  Section section;
+  section.outer = B / 2 / inside;
+  section.depth = (B - A) / 2 / inside;
+  section.length = C / inside;
+  section.kink_slope = section.length / section.outer;
+  const double integral = SectionIntegral(section, points).total();
+  // L / N^2 = (4 / (d^2 l^2)) times the pair integral in millimetres; in units of the inside
+  // radius that leaves one power of it.
+  const double per_turn_squared =
+      4 * kMu0 * inside * integral / (section.depth * section.depth * section.length * section.length);
+  return per_turn_squared * N * N;
+}
+
+}  // namespace layerwind
