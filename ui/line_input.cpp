@@ -56,13 +56,17 @@ void end_line(int typed) {
 
 // --- number grammar ---
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
-int hex_value(char c) {
-  if (is_digit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+// The digit's value in base 10 or 16, or -1 when it is no digit of that base.
+int digit_value(char c, int base) {
+  int value = -1;
+  if (is_digit(c)) value = c - '0';
+  if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
+  return value < base ? value : -1;
 }
 
 // Reads a run of digits in `base` from `at`, saturating well beyond the exponent limit so
@@ -71,8 +75,7 @@ bool read_exponent_digits(std::string_view word, std::size_t& at, int base, int&
   const std::size_t start = at;
   value = 0;
   for (; at < word.size(); ++at) {
-    const int digit = base == 10 ? (is_digit(word[at]) ? word[at] - '0' : -1)
-                                 : hex_value(word[at]);
+    const int digit = digit_value(word[at], base);
     if (digit < 0) break;
     if (value <= kExponentLimit) value = value * base + digit;
   }

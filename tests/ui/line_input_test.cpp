@@ -27,7 +27,9 @@ struct WordCase {
   double value;
 };
 
-std::ostream& operator<<(std::ostream& out, const WordCase& c) { return out << '"' << c.word << '"'; }
+std::ostream& operator<<(std::ostream& out, const WordCase& c) {
+  return out << '"' << c.word << '"';
+}
 
 class ReadableWordTest : public ::testing::TestWithParam<WordCase> {};
 
@@ -148,13 +150,13 @@ const EditCase kEdits[] = {
     {"Enter alone gives an empty line", [](auto& k) { k.type("\r"); }, "\r\n", ">  "},
     {"Backspace removes the last character", [](auto& k) { k.type("123\b4\r"); }, "124\r\n",
      "> 124 "},
-    {"Delete is Backspace too", [](auto& k) { k.type("123\x7f\x7f" "4\r"); }, "14\r\n",
+    {"Delete is Backspace too", [](auto& k) { k.type("123\177\1774\r"); }, "14\r\n",
      "> 14  "},
     {"Backspace on an empty line leaves the prompt alone",
-     [](auto& k) { k.type("\b\x7f" "7\r"); }, "7\r\n", "> 7 "},
+     [](auto& k) { k.type("\b\1777\r"); }, "7\r\n", "> 7 "},
     {"Esc clears the line and typing starts where the line began",
      [](auto& k) { k.type("abc\x1bz\r"); }, "z\r\n", "> z   "},
-    {"Esc on an empty line does nothing", [](auto& k) { k.type("\x1b" "5\r"); }, "5\r\n",
+    {"Esc on an empty line does nothing", [](auto& k) { k.type("\0335\r"); }, "5\r\n",
      "> 5 "},
     {"control codes are ignored",
      // Tab, Ctrl-Z, Ctrl-S, Ctrl-A, Ctrl-D, Ctrl-F, Ctrl-C, Ctrl-J, Ctrl-@
