@@ -36,6 +36,9 @@ class KeyDecoder {
   // True while the decoder holds an incomplete sequence and needs more input or a timeout.
   bool waiting() const { return state_ != State::Ground; }
 
+  // True when a decoded key is waiting to be taken.
+  bool has_key() const { return !keys_.empty(); }
+
   // The next decoded key, in the order typed.
   std::optional<KeyEvent> take();
 

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <string>
@@ -151,6 +152,39 @@ void note_signal(int number) {
 // Installed before ncurses starts, so that it leaves these signals to us.
 constexpr std::array kCaughtSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGCONT};
 
+// ncurses sizes its output buffer from the screen size it starts with, and writes each
+// time the buffer fills; at the size of a real terminal that is about 2 KB, less than a
+// full repaint of a busy screen. Started as a large screen, it takes the largest update in
+// one write; the terminal's real size follows at once.
+SCREEN* start_curses(const char* type, std::FILE* output) {
+  constexpr const char* kStartRows = "150";
+  constexpr const char* kStartColumns = "160";
+  const char* rows = std::getenv("LINES");
+  const char* columns = std::getenv("COLUMNS");
+  const std::optional<std::string> user_rows = rows ? std::optional<std::string>(rows) : std::nullopt;
+  const std::optional<std::string> user_columns = columns ? std::optional<std::string>(columns) : std::nullopt;
+  use_env(TRUE);
+  use_tioctl(FALSE);  // the sizes below count, not the terminal's, until resized
+  setenv("LINES", kStartRows, 1);
+  setenv("COLUMNS", kStartColumns, 1);
+  SCREEN* curses = newterm(type, output, stdin);
+  for (const auto& [name, value] : {std::pair{"LINES", user_rows}, std::pair{"COLUMNS", user_columns}}) {
+    if (value) {
+      setenv(name, value->c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  if (curses == nullptr) return nullptr;
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+    size.ws_row = static_cast<unsigned short>(std::max(1, tigetnum("lines")));
+    size.ws_col = static_cast<unsigned short>(std::max(1, tigetnum("cols")));
+  }
+  resize_term(size.ws_row, size.ws_col);
+  return curses;
+}
+
 // The smallest terminal the screen fits on.
 bool fits(int rows, int columns) { return rows >= kScreenRows && columns >= kScreenColumns; }
 
@@ -159,7 +193,8 @@ bool fits(int rows, int columns) { return rows >= kScreenRows && columns >= kScr
 struct NcursesTerminal::State {
   ~State() { give_back(); }
 
-  bool take_over();
+  // Empty when the terminal is ours; otherwise why not, as one line for the user.
+  std::string take_over();
   void give_back();
 
   std::optional<KeyEvent> take_signals();
@@ -220,11 +255,10 @@ bool ensure_interactive_terminal() {
   return false;
 }
 
-bool NcursesTerminal::State::take_over() {
+std::string NcursesTerminal::State::take_over() {
   have_original_modes = tcgetattr(STDIN_FILENO, &original_modes) == 0;
   if (pipe2(pipe.data(), O_NONBLOCK | O_CLOEXEC) != 0) {
-    std::perror("layerwind: cannot create a pipe");
-    return false;
+    return std::string("layerwind: cannot create a pipe: ") + std::strerror(errno);
   }
   signal_pipe = pipe[1];
   struct sigaction action {};
@@ -240,28 +274,22 @@ bool NcursesTerminal::State::take_over() {
   const int output_fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
   if (output_fd >= 0) output = fdopen(output_fd, "w");
   if (output == nullptr) {
+    const std::string reason = std::strerror(errno);
     if (output_fd >= 0) close(output_fd);
-    std::perror("layerwind: cannot write to the terminal");
-    return false;
+    return "layerwind: cannot write to the terminal: " + reason;
   }
   std::setvbuf(output, output_buffer.data(), _IOFBF, output_buffer.size());
 
-  use_env(TRUE);
-  use_tioctl(TRUE);
-  curses = newterm(nullptr, output, stdin);
   const char* type = std::getenv("TERM");
-  if (curses == nullptr) {
-    std::fprintf(stderr, "layerwind: cannot drive terminal type \"%s\"\n", type ? type : "");
-    return false;
-  }
+  if (type == nullptr || *type == '\0') return "layerwind: TERM is not set: the terminal is unknown";
+  curses = start_curses(type, output);
+  if (curses == nullptr) return std::string("layerwind: unknown terminal type \"") + type + "\"";
   set_term(curses);
   previous_terminate = std::set_terminate(give_back_and_terminate);
   live_state = this;
   const char* cursor_address = tigetstr("cup");
   if (cursor_address == nullptr || cursor_address == reinterpret_cast<char*>(-1)) {
-    std::fprintf(stderr, "layerwind: terminal type \"%s\" cannot place the cursor\n",
-                 type ? type : "");
-    return false;
+    return std::string("layerwind: terminal type \"") + type + "\" cannot place the cursor";
   }
 
   raw();  // Ctrl-C, Ctrl-\, Ctrl-S and Ctrl-Q arrive as characters
@@ -269,11 +297,15 @@ bool NcursesTerminal::State::take_over() {
   nonl();  // Enter arrives as 13
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
-  meta(stdscr, TRUE);
   nodelay(stdscr, TRUE);  // the key wait blocks in poll(), never inside ncurses
   set_escdelay(KeyDecoder::kQuietMilliseconds);
   scrollok(stdscr, FALSE);
-  if (has_colors() && start_color() == OK) colours = COLORS;
+  if (has_colors() && start_color() == OK) {
+    colours = COLORS;
+    // Every cell has a colour pair of its own; pair 0, which ncurses falls back to after
+    // each update, stays the terminal's default and costs the fewest bytes to return to.
+    use_default_colors();
+  }
   keys = key_table();
   too_small = !fits(LINES, COLS);
   // Until endwin() has been called once, ncurses flushes its output after every cursor
@@ -282,7 +314,8 @@ bool NcursesTerminal::State::take_over() {
   // later update leave in one write.
   endwin();
   reset_prog_mode();
-  return true;
+  keypad(stdscr, TRUE);  // endwin() left keypad mode: back into it before the first key
+  return {};
 }
 
 void NcursesTerminal::State::give_back() {
@@ -324,7 +357,11 @@ std::unique_ptr<NcursesTerminal> NcursesTerminal::open() {
     return nullptr;
   }
   auto state = std::make_unique<State>();
-  if (!state->take_over()) return nullptr;
+  if (const std::string problem = state->take_over(); !problem.empty()) {
+    state.reset();  // the terminal back as it was, so the message reads as usual
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    return nullptr;
+  }
   return std::unique_ptr<NcursesTerminal>(new NcursesTerminal(std::move(state)));
 }
 
@@ -443,8 +480,10 @@ std::optional<KeyEvent> NcursesTerminal::State::take_signals() {
   return event;
 }
 
+// Reads what ncurses has without waiting, until one key is decoded; the rest stays queued
+// in order, so a flood of typed-ahead input is taken a key at a time.
 void NcursesTerminal::State::read_codes() {
-  for (int code; (code = wgetch(stdscr)) != ERR;) {
+  for (int code; !decoder.has_key() && (code = wgetch(stdscr)) != ERR;) {
     last_input = Clock::now();
     if (code >= 0 && code <= 255) {
       decoder.feed(static_cast<unsigned char>(code));
