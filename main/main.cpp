@@ -4,7 +4,6 @@
 
 int main() {
   if (!layerwind::ensure_interactive_terminal()) return layerwind::kNoTerminalStatus;
-  std::fputs("layerwind: the coil model is built; the user interface is not built yet.\n",
-             stderr);
+  std::fputs("layerwind: the coil model is built; the user interface is not built yet.\n", stderr);
   return 2;
 }

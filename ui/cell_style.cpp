@@ -11,8 +11,7 @@ int terminal_colour(int pc_colour) {
 CellStyle cell_style(const Cell& cell, int terminal_colours) {
   const bool bright = cell.foreground >= 8;
   if (terminal_colours >= 16) {
-    return {terminal_colour(cell.foreground), terminal_colour(cell.background & 7), false,
-            false};
+    return {terminal_colour(cell.foreground), terminal_colour(cell.background & 7), false, false};
   }
   if (terminal_colours >= 8) {
     return {terminal_colour(cell.foreground & 7), terminal_colour(cell.background & 7), bright,

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <termcap.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -22,7 +23,6 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "ui/cell_style.h"
 #include "ui/key_decoder.h"
@@ -39,62 +39,64 @@ struct NamedKey {
   KeyEvent key;
 };
 
-KeyEvent scan(unsigned char code) { return KeyEvent::extended(code); }
+KeyEvent scan(unsigned char code) {
+  return KeyEvent::extended(code);
+}
 
 // Keys by their terminfo names; the extended names (kLFT5 and the like) are xterm's
 // convention for keys with modifiers: 3 is Alt, 5 is Ctrl, no number is Shift.
 const NamedKey kNamedKeys[] = {
-    {"khome", scan(71)},                 // Home
-    {"kcuu1", scan(72)},                 // Up
-    {"kpp", scan(73)},                   // PgUp
-    {"kcub1", scan(75)},                 // Left
-    {"kcuf1", scan(77)},                 // Right
-    {"kend", scan(79)},                  // End
-    {"kcud1", scan(80)},                 // Down
-    {"knp", scan(81)},                   // PgDn
-    {"kich1", scan(82)},                 // Ins
-    {"kdch1", scan(83)},                 // Del
-    {"ka1", scan(71)},                   // keypad 7 without Num Lock: Home
-    {"ka3", scan(73)},                   // keypad 9: PgUp
-    {"kb2", scan(76)},                   // keypad 5: the centre key
-    {"kbeg", scan(76)},                  // keypad 5 as some terminals name it
-    {"kc1", scan(79)},                   // keypad 1: End
-    {"kc3", scan(81)},                   // keypad 3: PgDn
-    {"kcbt", scan(15)},                  // Shift-Tab
-    {"kent", KeyEvent::character(13)},   // keypad Enter is Enter
-    {"kbs", KeyEvent::character(8)},     // Backspace, whichever code the terminal sends
-    {"kri", scan(72)},                   // Shift-Up: the PC reports Up
-    {"kind", scan(80)},                  // Shift-Down: Down
-    {"kUP", scan(72)},                   // Shift-Up
-    {"kDN", scan(80)},                   // Shift-Down
-    {"kLFT", scan(75)},                  // Shift-Left: Left
-    {"kRIT", scan(77)},                  // Shift-Right: Right
-    {"kHOM", scan(71)},                  // Shift-Home: Home
-    {"kEND", scan(79)},                  // Shift-End: End
-    {"kPRV", scan(73)},                  // Shift-PgUp: PgUp
-    {"kNXT", scan(81)},                  // Shift-PgDn: PgDn
-    {"kIC", scan(82)},                   // Shift-Ins: Ins
-    {"kDC", scan(83)},                   // Shift-Del: Del
-    {"kLFT5", scan(115)},                // Ctrl-Left
-    {"kRIT5", scan(116)},                // Ctrl-Right
-    {"kEND5", scan(117)},                // Ctrl-End
-    {"kNXT5", scan(118)},                // Ctrl-PgDn
-    {"kHOM5", scan(119)},                // Ctrl-Home
-    {"kPRV5", scan(132)},                // Ctrl-PgUp
-    {"kUP5", scan(141)},                 // Ctrl-Up
-    {"kDN5", scan(145)},                 // Ctrl-Down
-    {"kIC5", scan(146)},                 // Ctrl-Ins
-    {"kDC5", scan(147)},                 // Ctrl-Del
-    {"kHOM3", scan(151)},                // Alt-Home
-    {"kUP3", scan(152)},                 // Alt-Up
-    {"kPRV3", scan(153)},                // Alt-PgUp
-    {"kLFT3", scan(155)},                // Alt-Left
-    {"kRIT3", scan(157)},                // Alt-Right
-    {"kEND3", scan(159)},                // Alt-End
-    {"kDN3", scan(160)},                 // Alt-Down
-    {"kNXT3", scan(161)},                // Alt-PgDn
-    {"kIC3", scan(162)},                 // Alt-Ins
-    {"kDC3", scan(163)},                 // Alt-Del
+    {"khome", scan(71)},                // Home
+    {"kcuu1", scan(72)},                // Up
+    {"kpp", scan(73)},                  // PgUp
+    {"kcub1", scan(75)},                // Left
+    {"kcuf1", scan(77)},                // Right
+    {"kend", scan(79)},                 // End
+    {"kcud1", scan(80)},                // Down
+    {"knp", scan(81)},                  // PgDn
+    {"kich1", scan(82)},                // Ins
+    {"kdch1", scan(83)},                // Del
+    {"ka1", scan(71)},                  // keypad 7 without Num Lock: Home
+    {"ka3", scan(73)},                  // keypad 9: PgUp
+    {"kb2", scan(76)},                  // keypad 5: the centre key
+    {"kbeg", scan(76)},                 // keypad 5 as some terminals name it
+    {"kc1", scan(79)},                  // keypad 1: End
+    {"kc3", scan(81)},                  // keypad 3: PgDn
+    {"kcbt", scan(15)},                 // Shift-Tab
+    {"kent", KeyEvent::character(13)},  // keypad Enter is Enter
+    {"kbs", KeyEvent::character(8)},    // Backspace, whichever code the terminal sends
+    {"kri", scan(72)},                  // Shift-Up: the PC reports Up
+    {"kind", scan(80)},                 // Shift-Down: Down
+    {"kUP", scan(72)},                  // Shift-Up
+    {"kDN", scan(80)},                  // Shift-Down
+    {"kLFT", scan(75)},                 // Shift-Left: Left
+    {"kRIT", scan(77)},                 // Shift-Right: Right
+    {"kHOM", scan(71)},                 // Shift-Home: Home
+    {"kEND", scan(79)},                 // Shift-End: End
+    {"kPRV", scan(73)},                 // Shift-PgUp: PgUp
+    {"kNXT", scan(81)},                 // Shift-PgDn: PgDn
+    {"kIC", scan(82)},                  // Shift-Ins: Ins
+    {"kDC", scan(83)},                  // Shift-Del: Del
+    {"kLFT5", scan(115)},               // Ctrl-Left
+    {"kRIT5", scan(116)},               // Ctrl-Right
+    {"kEND5", scan(117)},               // Ctrl-End
+    {"kNXT5", scan(118)},               // Ctrl-PgDn
+    {"kHOM5", scan(119)},               // Ctrl-Home
+    {"kPRV5", scan(132)},               // Ctrl-PgUp
+    {"kUP5", scan(141)},                // Ctrl-Up
+    {"kDN5", scan(145)},                // Ctrl-Down
+    {"kIC5", scan(146)},                // Ctrl-Ins
+    {"kDC5", scan(147)},                // Ctrl-Del
+    {"kHOM3", scan(151)},               // Alt-Home
+    {"kUP3", scan(152)},                // Alt-Up
+    {"kPRV3", scan(153)},               // Alt-PgUp
+    {"kLFT3", scan(155)},               // Alt-Left
+    {"kRIT3", scan(157)},               // Alt-Right
+    {"kEND3", scan(159)},               // Alt-End
+    {"kDN3", scan(160)},                // Alt-Down
+    {"kNXT3", scan(161)},               // Alt-PgDn
+    {"kIC3", scan(162)},                // Alt-Ins
+    {"kDC3", scan(163)},                // Alt-Del
 };
 
 // Function keys by terminfo number (kf1 to kf63). Terminals number the modified ones on
@@ -152,41 +154,61 @@ void note_signal(int number) {
 // Installed before ncurses starts, so that it leaves these signals to us.
 constexpr std::array kCaughtSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGCONT};
 
-// ncurses sizes its output buffer from the screen size it starts with, and writes each
-// time the buffer fills; at the size of a real terminal that is about 2 KB, less than a
-// full repaint of a busy screen. Started as a large screen, it takes the largest update in
-// one write; the terminal's real size follows at once.
-SCREEN* start_curses(const char* type, std::FILE* output) {
-  constexpr const char* kStartRows = "150";
-  constexpr const char* kStartColumns = "160";
-  const char* rows = std::getenv("LINES");
-  const char* columns = std::getenv("COLUMNS");
-  const std::optional<std::string> user_rows = rows ? std::optional<std::string>(rows) : std::nullopt;
-  const std::optional<std::string> user_columns = columns ? std::optional<std::string>(columns) : std::nullopt;
-  use_env(TRUE);
-  use_tioctl(FALSE);  // the sizes below count, not the terminal's, until resized
-  setenv("LINES", kStartRows, 1);
-  setenv("COLUMNS", kStartColumns, 1);
-  SCREEN* curses = newterm(type, output, stdin);
-  for (const auto& [name, value] : {std::pair{"LINES", user_rows}, std::pair{"COLUMNS", user_columns}}) {
-    if (value) {
-      setenv(name, value->c_str(), 1);
+// An environment variable set for as long as this lives, then put back as it was.
+class EnvironmentOverride {
+ public:
+  EnvironmentOverride(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value, 1);
+  }
+  ~EnvironmentOverride() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
     } else {
-      unsetenv(name);
+      unsetenv(name_);
     }
   }
-  if (curses == nullptr) return nullptr;
+  EnvironmentOverride(const EnvironmentOverride&) = delete;
+  EnvironmentOverride& operator=(const EnvironmentOverride&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// The terminal's size, or its terminfo size when the system does not know it.
+winsize terminal_size() {
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
     size.ws_row = static_cast<unsigned short>(std::max(1, tigetnum("lines")));
     size.ws_col = static_cast<unsigned short>(std::max(1, tigetnum("cols")));
   }
+  return size;
+}
+
+// ncurses sizes its output buffer from the screen size it starts with, and writes each
+// time the buffer fills; at the size of a real terminal that is about 2 KB, less than a
+// full repaint of a busy screen. Started as a large screen, it takes the largest update in
+// one write; the terminal's real size follows at once.
+SCREEN* start_curses(const char* type, std::FILE* output) {
+  SCREEN* curses = nullptr;
+  {
+    const EnvironmentOverride rows("LINES", "150");
+    const EnvironmentOverride columns("COLUMNS", "160");
+    use_env(TRUE);
+    use_tioctl(FALSE);  // the sizes above count, not the terminal's
+    curses = newterm(type, output, stdin);
+  }
+  if (curses == nullptr) return nullptr;
+  const winsize size = terminal_size();
   resize_term(size.ws_row, size.ws_col);
   return curses;
 }
 
 // The smallest terminal the screen fits on.
-bool fits(int rows, int columns) { return rows >= kScreenRows && columns >= kScreenColumns; }
+bool fits(int rows, int columns) {
+  return rows >= kScreenRows && columns >= kScreenColumns;
+}
 
 }  // namespace
 
@@ -195,6 +217,8 @@ struct NcursesTerminal::State {
 
   // Empty when the terminal is ours; otherwise why not, as one line for the user.
   std::string take_over();
+  void catch_signals();
+  void set_modes();
   void give_back();
 
   std::optional<KeyEvent> take_signals();
@@ -210,7 +234,6 @@ struct NcursesTerminal::State {
 
   SCREEN* curses = nullptr;
   std::FILE* output = nullptr;
-  std::vector<char> output_buffer = std::vector<char>(1 << 16);
   termios original_modes{};
   bool have_original_modes = false;
   std::array<int, 2> pipe{-1, -1};
@@ -260,17 +283,9 @@ std::string NcursesTerminal::State::take_over() {
   if (pipe2(pipe.data(), O_NONBLOCK | O_CLOEXEC) != 0) {
     return std::string("layerwind: cannot create a pipe: ") + std::strerror(errno);
   }
-  signal_pipe = pipe[1];
-  struct sigaction action {};
-  action.sa_handler = note_signal;
-  sigemptyset(&action.sa_mask);
-  for (size_t i = 0; i < kCaughtSignals.size(); ++i) {
-    sigaction(kCaughtSignals[i], &action, &previous_actions[i]);
-  }
-  handlers_installed = true;
-
-  // ncurses writes through this stream; a full buffer and one flush per update make each
-  // update a single write.
+  catch_signals();
+  // ncurses writes from a buffer of its own to this stream's descriptor: a copy of
+  // standard output, so that closing the stream leaves standard output open.
   const int output_fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
   if (output_fd >= 0) output = fdopen(output_fd, "w");
   if (output == nullptr) {
@@ -278,12 +293,13 @@ std::string NcursesTerminal::State::take_over() {
     if (output_fd >= 0) close(output_fd);
     return "layerwind: cannot write to the terminal: " + reason;
   }
-  std::setvbuf(output, output_buffer.data(), _IOFBF, output_buffer.size());
-
   const char* type = std::getenv("TERM");
-  if (type == nullptr || *type == '\0') return "layerwind: TERM is not set: the terminal is unknown";
-  curses = start_curses(type, output);
-  if (curses == nullptr) return std::string("layerwind: unknown terminal type \"") + type + "\"";
+  if (type == nullptr || *type == '\0')
+    return "layerwind: TERM is not set: the terminal is unknown";
+  // Asked first because a newterm() that fails keeps some memory it can never free.
+  if (tgetent(nullptr, type) != 1 || (curses = start_curses(type, output)) == nullptr) {
+    return std::string("layerwind: unknown terminal type \"") + type + "\"";
+  }
   set_term(curses);
   previous_terminate = std::set_terminate(give_back_and_terminate);
   live_state = this;
@@ -291,7 +307,25 @@ std::string NcursesTerminal::State::take_over() {
   if (cursor_address == nullptr || cursor_address == reinterpret_cast<char*>(-1)) {
     return std::string("layerwind: terminal type \"") + type + "\" cannot place the cursor";
   }
+  set_modes();
+  return {};
+}
 
+void NcursesTerminal::State::catch_signals() {
+  signal_pipe = pipe[1];
+  struct sigaction action {};
+  action.sa_handler = note_signal;
+  sigemptyset(&action.sa_mask);
+  for (size_t i = 0; i < kCaughtSignals.size(); ++i) {
+    sigaction(kCaughtSignals[i], nullptr, &previous_actions[i]);
+    // A signal ignored by whoever started us (nohup, a background job) stays ignored.
+    if (previous_actions[i].sa_handler == SIG_IGN) continue;
+    sigaction(kCaughtSignals[i], &action, nullptr);
+  }
+  handlers_installed = true;
+}
+
+void NcursesTerminal::State::set_modes() {
   raw();  // Ctrl-C, Ctrl-\, Ctrl-S and Ctrl-Q arrive as characters
   noecho();
   nonl();  // Enter arrives as 13
@@ -315,7 +349,6 @@ std::string NcursesTerminal::State::take_over() {
   endwin();
   reset_prog_mode();
   keypad(stdscr, TRUE);  // endwin() left keypad mode: back into it before the first key
-  return {};
 }
 
 void NcursesTerminal::State::give_back() {
@@ -387,7 +420,8 @@ chtype NcursesTerminal::State::look(const Cell& cell) {
   if (style.reverse) attributes |= A_REVERSE;
   if (style.foreground >= 0) {
     short& pair = pairs[style.foreground][style.background];
-    if (pair == 0) pair = static_cast<short>(std::max(0, alloc_pair(style.foreground, style.background)));
+    if (pair == 0)
+      pair = static_cast<short>(std::max(0, alloc_pair(style.foreground, style.background)));
     attributes |= COLOR_PAIR(pair);
   }
   return attributes;
@@ -440,10 +474,8 @@ void NcursesTerminal::State::flush() {
 }
 
 void NcursesTerminal::State::resize() {
-  winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-    resize_term(size.ws_row, size.ws_col);
-  }
+  const winsize size = terminal_size();
+  resize_term(size.ws_row, size.ws_col);
   too_small = !fits(LINES, COLS);
   // After a resize the terminal may have moved or dropped anything: repaint it all.
   clearok(curscr, TRUE);

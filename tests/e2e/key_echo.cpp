@@ -1,7 +1,9 @@
 // A small program for the end-to-end tests: it runs the console on the real terminal
 // backend and writes every key it reads on the screen, one per line, as READKEY delivers
 // it: "chr 97" for a character, "ext 72" for a two-code key. Below the key log it shows
-// the sixteen foreground and eight background colours. "q" ends it with status 0.
+// the sixteen foreground and eight background colours. "q" ends it with status 0; "t"
+// throws an exception that nothing in the program catches.
+#include <stdexcept>
 #include <string>
 
 #include "ui/console.h"
@@ -41,6 +43,7 @@ int echo_keys() {
   for (;;) {
     const unsigned char code = READKEY();
     if (code == 'q') return 0;
+    if (code == 't') throw std::runtime_error("key_echo: an exception nobody catches");
     if (code == 0) {
       write_text("ext " + std::to_string(READKEY()));
     } else {
@@ -52,4 +55,6 @@ int echo_keys() {
 
 }  // namespace
 
-int main() { return layerwind::run_with_terminal(echo_keys); }
+int main() {
+  return layerwind::run_with_terminal(echo_keys);
+}

@@ -5,8 +5,8 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/syscall.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -48,8 +48,7 @@ std::vector<std::string> child_environment(const std::string& term) {
   std::vector<std::string> entries;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string_view text = *entry;
-    if (text.starts_with("TERM=") || text.starts_with("LINES=") ||
-        text.starts_with("COLUMNS=")) {
+    if (text.starts_with("TERM=") || text.starts_with("LINES=") || text.starts_with("COLUMNS=")) {
       continue;
     }
     entries.emplace_back(text);
@@ -87,6 +86,7 @@ PtySession::PtySession(const std::string& program, SessionOptions options) {
   if (child_ == 0) {
     close(master_);
     if (login_tty(slave) != 0) _exit(126);
+    if (options.hangup_ignored) ::signal(SIGHUP, SIG_IGN);
     execve(path.c_str(), argv, envp.data());
     _exit(127);
   }

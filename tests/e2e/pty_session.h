@@ -26,6 +26,7 @@ struct SessionOptions {
   int columns = 80;
   std::string term = "xterm-256color";
   bool alternate_screen = false;  // whether the emulated terminal has one
+  bool hangup_ignored = false;    // the program starts with SIGHUP ignored, as under nohup
 };
 
 // One cell of the emulated screen, its colours given as PC colour numbers.

@@ -1,12 +1,11 @@
 // The terminal backend as a user meets it: key_echo runs on a pseudo-terminal and the
 // screen is read back through a terminal emulator.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -54,7 +53,9 @@ struct KeyCase {
   const char* logged;
 };
 
-VTermKey function_key(int number) { return static_cast<VTermKey>(VTERM_KEY_FUNCTION(number)); }
+VTermKey function_key(int number) {
+  return static_cast<VTermKey>(VTERM_KEY_FUNCTION(number));
+}
 
 constexpr VTermModifier kNone = VTERM_MOD_NONE;
 constexpr VTermModifier kShift = VTERM_MOD_SHIFT;
@@ -85,7 +86,10 @@ const KeyCase kKeyCases[] = {
     {"Ctrl-PgUp", VTERM_KEY_PAGEUP, kCtrl, "", "ext 132"},
     {"Shift-Tab", VTERM_KEY_TAB, kShift, "", "ext 15"},
     {"Alt-x", VTERM_KEY_NONE, kNone, "\x1bx", "ext 45"},
-    {"Alt-1", VTERM_KEY_NONE, kNone, "\x1b" "1", "ext 120"},
+    {"Alt-1", VTERM_KEY_NONE, kNone,
+     "\x1b"
+     "1",
+     "ext 120"},
     {"Enter", VTERM_KEY_ENTER, kNone, "", "chr 13"},
     {"Backspace as DEL", VTERM_KEY_NONE, kNone, "\x7f", "chr 8"},
     {"Ctrl-H", VTERM_KEY_NONE, kNone, "\x08", "chr 8"},
@@ -138,7 +142,9 @@ struct ColourCase {
   bool colours;         // false: a monochrome terminal
 };
 
-void PrintTo(const ColourCase& test, std::ostream* out) { *out << test.term; }
+void PrintTo(const ColourCase& test, std::ostream* out) {
+  *out << test.term;
+}
 
 class TerminalColours : public ::testing::TestWithParam<ColourCase> {};
 
@@ -187,7 +193,9 @@ struct BreakCase {
   bool by_signal;  // SIGINT rather than Ctrl-backslash
 };
 
-void PrintTo(const BreakCase& test, std::ostream* out) { *out << test.name; }
+void PrintTo(const BreakCase& test, std::ostream* out) {
+  *out << test.name;
+}
 
 class TerminalBreak : public ::testing::TestWithParam<BreakCase> {};
 
@@ -213,8 +221,11 @@ INSTANTIATE_TEST_SUITE_P(Ways, TerminalBreak,
                                            BreakCase{"Sigint", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TerminalLoss, ClosingTheTerminalEndsTheProgramWithoutSpinning) {
-  PtySession session(kKeyEcho);
+class TerminalLoss : public ::testing::TestWithParam<bool> {};
+
+// With SIGHUP ignored only the end of input tells that the terminal has gone.
+TEST_P(TerminalLoss, ClosingTheTerminalEndsTheProgramWithoutSpinning) {
+  PtySession session(kKeyEcho, {.hangup_ignored = GetParam()});
   ASSERT_TRUE(ready(session));
   session.close_terminal();
   const auto end = session.wait_for_exit();
@@ -225,13 +236,20 @@ TEST(TerminalLoss, ClosingTheTerminalEndsTheProgramWithoutSpinning) {
   EXPECT_LT(end->cpu_seconds, 2.0);
 }
 
+INSTANTIATE_TEST_SUITE_P(Hangup, TerminalLoss, ::testing::Values(false, true),
+                         [](const auto& info) {
+                           return std::string(info.param ? "Ignored" : "Signalled");
+                         });
+
 struct EndCase {
   const char* name;
   int signal;
   int status;
 };
 
-void PrintTo(const EndCase& test, std::ostream* out) { *out << test.name; }
+void PrintTo(const EndCase& test, std::ostream* out) {
+  *out << test.name;
+}
 
 class TerminalEnd : public ::testing::TestWithParam<EndCase> {};
 
@@ -259,6 +277,19 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminalEnd,
                                            EndCase{"Sighup", SIGHUP, 129},
                                            EndCase{"Sigquit", SIGQUIT, 131}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TerminalException, EscapingOneStillGivesTheTerminalBack) {
+  PtySession session(kKeyEcho, {.alternate_screen = true});
+  ASSERT_TRUE(ready(session));
+  session.send("t");
+  const auto end = session.wait_for_exit();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_TRUE(end->by_signal);
+  EXPECT_EQ(end->status, SIGABRT);
+  EXPECT_TRUE(same_modes(session.modes(), session.initial_modes()));
+  EXPECT_FALSE(session.alternate_screen_active());
+  EXPECT_TRUE(session.wait_for_text("an exception nobody catches")) << session.screen_text();
+}
 
 TEST(TerminalResize, SmallTerminalAsksForMoreAndLosesNothing) {
   PtySession session(kKeyEcho);
@@ -305,7 +336,8 @@ Outcome run_without_terminal(bool input_is_terminal) {
   close(error_pipe[1]);
   Outcome outcome;
   char buffer[512];
-  for (ssize_t n; (n = read(error_pipe[0], buffer, sizeof buffer)) > 0;) outcome.error.append(buffer, n);
+  for (ssize_t n; (n = read(error_pipe[0], buffer, sizeof buffer)) > 0;)
+    outcome.error.append(buffer, n);
   close(error_pipe[0]);
   int status = 0;
   if (spawned == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
@@ -322,6 +354,16 @@ TEST(TerminalRequired, WithoutATerminalSaysSoInOneLineAndExits2) {
     EXPECT_EQ(outcome.error,
               "layerwind: needs an interactive terminal on standard input and output\n");
   }
+}
+
+TEST(TerminalRequired, AnUnknownTerminalTypeIsNamedAndExits2) {
+  PtySession session(kKeyEcho, {.term = "no-such-terminal"});
+  const auto end = session.wait_for_exit();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->status, 2);
+  EXPECT_EQ(session.row_text(1).substr(0, 51),
+            "layerwind: unknown terminal type \"no-such-terminal\"");
+  EXPECT_EQ(session.row_text(2), std::string(80, ' ')) << session.screen_text();
 }
 
 }  // namespace

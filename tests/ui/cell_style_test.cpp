@@ -12,10 +12,10 @@ TEST(TerminalColour, SwapsRedAndBlueAndKeepsBright) {
     PcColour pc;
     int terminal;
   } cases[] = {
-      {BLACK, 0},     {BLUE, 4},          {GREEN, 2},     {CYAN, 6},
-      {RED, 1},       {MAGENTA, 5},       {BROWN, 3},     {LIGHTGRAY, 7},
-      {DARKGRAY, 8},  {LIGHTBLUE, 12},    {LIGHTGREEN, 10}, {LIGHTCYAN, 14},
-      {LIGHTRED, 9},  {LIGHTMAGENTA, 13}, {YELLOW, 11},   {WHITE, 15},
+      {BLACK, 0},    {BLUE, 4},          {GREEN, 2},       {CYAN, 6},
+      {RED, 1},      {MAGENTA, 5},       {BROWN, 3},       {LIGHTGRAY, 7},
+      {DARKGRAY, 8}, {LIGHTBLUE, 12},    {LIGHTGREEN, 10}, {LIGHTCYAN, 14},
+      {LIGHTRED, 9}, {LIGHTMAGENTA, 13}, {YELLOW, 11},     {WHITE, 15},
   };
   for (const auto& test : cases) {
     EXPECT_EQ(terminal_colour(test.pc), test.terminal) << "PC colour " << int(test.pc);
@@ -49,8 +49,8 @@ TEST(ShownCharacter, NeverSendsAControlByte) {
     int code;
     char shown;
   } cases[] = {
-      {'A', 'A'}, {' ', ' '}, {'~', '~'}, {'[', '['}, {0, ' '},   {7, '?'},
-      {10, '?'},  {13, '?'},  {27, '?'},  {127, '?'}, {128, '?'}, {155, '?'}, {255, '?'},
+      {'A', 'A'}, {' ', ' '}, {'~', '~'}, {'[', '['}, {0, ' '},   {7, '?'},   {10, '?'},
+      {13, '?'},  {27, '?'},  {127, '?'}, {128, '?'}, {155, '?'}, {255, '?'},
   };
   for (const auto& test : cases) {
     EXPECT_EQ(shown_character(static_cast<unsigned char>(test.code)), test.shown)

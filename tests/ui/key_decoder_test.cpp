@@ -41,7 +41,9 @@ struct DecoderCase {
   bool still_waiting = false;
 };
 
-void PrintTo(const DecoderCase& test, std::ostream* out) { *out << test.name; }
+void PrintTo(const DecoderCase& test, std::ostream* out) {
+  *out << test.name;
+}
 
 std::vector<std::string> run(KeyDecoder& decoder, const std::vector<Step>& steps) {
   std::vector<std::string> keys;
@@ -109,8 +111,12 @@ const DecoderCase kCases[] = {
     {"a control code breaks a sequence and counts", {kEsc + "[1\x1c"}, {"break"}},
     {"Esc inside a sequence starts a new one", {kEsc + "[1" + kEsc + "x"}, {"ext 45"}},
     {"sequences back to back", {kEsc + "[1;8A" + kEsc + "[1;8B"}, {}},
-    {"a decoded key ends a lone Esc", {kEsc, Decoded{KeyEvent::extended(72)}}, {"chr 27", "ext 72"}},
-    {"a decoded key after a sequence start", {kEsc + "[2", Decoded{KeyEvent::extended(80)}}, {"ext 80"}},
+    {"a decoded key ends a lone Esc",
+     {kEsc, Decoded{KeyEvent::extended(72)}},
+     {"chr 27", "ext 72"}},
+    {"a decoded key after a sequence start",
+     {kEsc + "[2", Decoded{KeyEvent::extended(80)}},
+     {"ext 80"}},
     {"a decoded character", {Decoded{KeyEvent::character(13)}}, {"chr 13"}},
     {"an unknown decoded key ends a lone Esc", {kEsc, Unknown{}}, {"chr 27"}},
     {"an unknown decoded key alone is nothing", {Unknown{}}, {}},
