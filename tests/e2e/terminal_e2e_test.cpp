@@ -2,6 +2,7 @@
 // screen is read back through a terminal emulator.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -312,33 +313,39 @@ TEST(TerminalResize, SmallTerminalAsksForMoreAndLosesNothing) {
   EXPECT_EQ(session.cursor_column(), 1);
 }
 
-// Runs the program with standard input or output not a terminal; gives its standard error
-// and exit status.
+// Runs layerwind with one of standard input and output on a terminal and the other on
+// /dev/null; gives its standard error and exit status.
 struct Outcome {
   std::string error;
   int status = -1;
 };
 
-Outcome run_without_terminal(bool input_is_terminal) {
+Outcome run_with_one_stream_off_the_terminal(int stream_off_terminal) {
+  int master = -1;
+  int slave = -1;
   int error_pipe[2];
-  if (pipe(error_pipe) != 0) return {};
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0 || pipe(error_pipe) != 0) {
+    return {};
+  }
+  const int null_fd = open("/dev/null", O_RDWR);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (!input_is_terminal) posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, stream_off_terminal == 0 ? null_fd : slave, 0);
+  posix_spawn_file_actions_adddup2(&actions, stream_off_terminal == 1 ? null_fd : slave, 1);
   posix_spawn_file_actions_adddup2(&actions, error_pipe[1], 2);
-  posix_spawn_file_actions_addclose(&actions, error_pipe[0]);
   std::string path = kLayerwind;
   char* argv[] = {path.data(), nullptr};
   pid_t child = -1;
   const int spawned = posix_spawn(&child, path.c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
-  close(error_pipe[1]);
+  for (int fd : {error_pipe[1], null_fd, slave}) close(fd);
   Outcome outcome;
   char buffer[512];
-  for (ssize_t n; (n = read(error_pipe[0], buffer, sizeof buffer)) > 0;)
-    outcome.error.append(buffer, n);
+  for (ssize_t n; (n = read(error_pipe[0], buffer, sizeof buffer)) > 0;) {
+    outcome.error.append(buffer, static_cast<size_t>(n));
+  }
   close(error_pipe[0]);
+  close(master);
   int status = 0;
   if (spawned == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
     outcome.status = WEXITSTATUS(status);
@@ -347,10 +354,9 @@ Outcome run_without_terminal(bool input_is_terminal) {
 }
 
 TEST(TerminalRequired, WithoutATerminalSaysSoInOneLineAndExits2) {
-  // Standard output is never a terminal here; standard input is /dev/null or inherited.
-  for (bool input_is_terminal : {false, true}) {
-    const Outcome outcome = run_without_terminal(input_is_terminal);
-    EXPECT_EQ(outcome.status, 2) << input_is_terminal;
+  for (int stream : {0, 1}) {
+    const Outcome outcome = run_with_one_stream_off_the_terminal(stream);
+    EXPECT_EQ(outcome.status, 2) << "descriptor " << stream << " not a terminal";
     EXPECT_EQ(outcome.error,
               "layerwind: needs an interactive terminal on standard input and output\n");
   }
