@@ -1,7 +1,4 @@
-#include <cstdio>
+#include "main/main_loop.h"
+#include "ui/ncurses_terminal.h"
 
-int main() {
-  std::fputs("layerwind: the coil model is built; the user interface is not built yet.\n",
-             stderr);
-  return 2;
-}
+int main() { return layerwind::run_with_terminal(layerwind::run_program); }
