@@ -1,6 +1,6 @@
 # A thin wrapper over CMake presets. Each target first installs the Debian packages the
 # build needs, where they are missing.
-.PHONY: run test sanitize bench deps clean
+.PHONY: run test sanitize bench screenshot package deps clean
 
 run: deps
 	cmake --preset default
@@ -17,6 +17,18 @@ bench: deps
 	cmake --preset default
 	cmake --build --preset default
 	./build/bench/layerwind_bench
+
+# Redraws doc/results-screen.svg, the README's picture, from the program as it now is.
+screenshot: deps
+	cmake --preset default
+	cmake --build --preset default --target layerwind_screenshot
+	./build/tools/layerwind_screenshot doc/results-screen.svg
+
+# Builds the Debian package build/layerwind_<version>_<arch>.deb and checks it.
+package: deps
+	cmake --preset default
+	cmake --build --preset default
+	scripts/check-package build
 
 deps:
 	@scripts/install-deps

@@ -1,11 +1,9 @@
-#include <cstdio>
-
 #include "main/command_line.h"
+#include "main/main_loop.h"
+#include "ui/ncurses_terminal.h"
 
 int main(int argc, char** argv) {
-  // Any argument selects the command line, which also works in a pipe.
+  // Any argument selects the command line, which needs no terminal.
   if (argc > 1) return layerwind::run_command_line(argc, argv);
-  std::fputs("layerwind: the coil model is built; the user interface is not built yet.\n",
-             stderr);
-  return 2;
+  return layerwind::run_with_terminal(layerwind::run_program);
 }

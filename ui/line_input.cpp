@@ -1,15 +1,239 @@
 #include "ui/line_input.h"
 
-// Placeholder: the line editor and number reader are being written.
+#include <array>
+#include <charconv>
+#include <cstddef>
+#include <string>
+#include <system_error>
+
+#include "ui/console.h"
+#include "ui/keyboard.h"
+
 namespace layerwind {
-bool convert_number(std::string_view, double& value) {
+namespace {
+
+constexpr unsigned char kBackspace = 8;
+constexpr unsigned char kEnter = 13;
+constexpr unsigned char kEscape = 27;
+constexpr unsigned char kDelete = 127;  // what today's terminals send for Backspace
+
+constexpr int kLongestLine = 126;  // typed characters; the line end takes the last two
+constexpr std::size_t kCountedLength = 64;
+constexpr int kExponentLimit = 4999;  // exponents must lie strictly inside +-4999
+
+struct LineBuffer {
+  std::array<char, kLongestLine + 2> characters{};
+  int length = 0;    // characters stored, line end included
+  int position = 0;  // the next one to read
+};
+
+LineBuffer line;
+int read_status = kReadOk;
+
+// --- line editor ---
+
+void erase_last(int& typed) {
+  if (typed == 0) return;
+  --typed;
+  write_backspace();
+  write_text(" ");
+  write_backspace();
+}
+
+void store_typed(int& typed, unsigned char key) {
+  if (typed == kLongestLine) return;
+  const char character = static_cast<char>(key);
+  line.characters[static_cast<std::size_t>(typed++)] = character;
+  write_text(std::string_view(&character, 1));
+}
+
+void end_line(int typed) {
+  write_line_end();
+  line.characters[static_cast<std::size_t>(typed)] = '\r';
+  line.characters[static_cast<std::size_t>(typed) + 1] = '\n';
+  line.length = typed + 2;
+}
+
+// --- number grammar ---
+
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The digit's value in base 10 or 16, or -1 when it is no digit of that base.
+int digit_value(char c, int base) {
+  int value = -1;
+  if (is_digit(c)) value = c - '0';
+  if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
+  return value < base ? value : -1;
+}
+
+// Reads a run of digits in `base` from `at`, saturating well beyond the exponent limit so
+// that any count of digits is safe. Returns false when the run is empty.
+bool read_exponent_digits(std::string_view word, std::size_t& at, int base, int& value) {
+  const std::size_t start = at;
   value = 0;
+  for (; at < word.size(); ++at) {
+    const int digit = digit_value(word[at], base);
+    if (digit < 0) break;
+    if (value <= kExponentLimit) value = value * base + digit;
+  }
+  return at > start;
+}
+
+bool read_sign(std::string_view word, std::size_t& at) {
+  if (at < word.size() && (word[at] == '+' || word[at] == '-')) return word[at++] == '-';
   return false;
 }
-void edit_line() {}
-double read_number() { return 0; }
-int take_read_status() { return 0; }
-void enter_number(std::string_view, double& target) { target = 0; }
-std::string_view pending_input() { return {}; }
-void reset_line_input() {}
+
+// An optional "E"/"e", sign, and decimal digits or "$" and hexadecimal digits.
+bool read_exponent(std::string_view word, std::size_t& at, int& exponent) {
+  exponent = 0;
+  if (at == word.size()) return true;
+  if (word[at] != 'E' && word[at] != 'e') return false;
+  ++at;
+  const bool negative = read_sign(word, at);
+  int base = 10;
+  if (at < word.size() && word[at] == '$') {
+    base = 16;
+    ++at;
+  }
+  int magnitude = 0;
+  if (!read_exponent_digits(word, at, base, magnitude)) return false;
+  if (magnitude >= kExponentLimit) return false;
+  exponent = negative ? -magnitude : magnitude;
+  return true;
+}
+
+// The mantissa's digits as one integer, leading zeros dropped; `scale` counts the digits
+// after the point. False when there is neither a digit nor a point.
+bool read_mantissa(std::string_view word, std::size_t& at, std::string& digits, int& scale) {
+  const std::size_t start = at;
+  bool after_point = false;
+  scale = 0;
+  for (; at < word.size(); ++at) {
+    const char c = word[at];
+    if (c == '.' && !after_point) {
+      after_point = true;
+    } else if (is_digit(c)) {
+      if (!digits.empty() || c != '0') digits += c;
+      if (after_point) ++scale;
+    } else {
+      break;
+    }
+  }
+  return at > start;
+}
+
+// digits x 10^power, correctly rounded. False when beyond the range of a double; too small
+// a magnitude gives 0.
+bool scaled_value(const std::string& digits, int power, double& value) {
+  value = 0;
+  if (digits.empty()) return true;
+  const std::string text = digits + "e" + std::to_string(power);
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec == std::errc::result_out_of_range) {
+    value = 0;
+    const long long decimal_exponent = static_cast<long long>(digits.size()) - 1 + power;
+    return decimal_exponent < 0;
+  }
+  return result.ec == std::errc{};
+}
+
+// --- number reader ---
+
+unsigned char pending_code() {
+  return static_cast<unsigned char>(line.characters[static_cast<std::size_t>(line.position)]);
+}
+
+void skip_blanks() {
+  for (;;) {
+    if (line.position == line.length) {
+      edit_line();
+    } else if (pending_code() <= 32) {
+      ++line.position;
+    } else {
+      return;
+    }
+  }
+}
+
+std::string_view take_word() {
+  const int start = line.position;
+  while (line.position < line.length && pending_code() > 32) ++line.position;
+  return std::string_view(line.characters.data() + start,
+                          static_cast<std::size_t>(line.position - start));
+}
+
+}  // namespace
+
+bool convert_number(std::string_view word, double& value) {
+  value = 0;
+  word = word.substr(0, kCountedLength);
+  std::size_t at = 0;
+  const bool negative = read_sign(word, at);
+  std::string digits;
+  int scale = 0;
+  int exponent = 0;
+  if (!read_mantissa(word, at, digits, scale) || !read_exponent(word, at, exponent) ||
+      at != word.size()) {
+    return false;
+  }
+  if (!scaled_value(digits, exponent - scale, value)) return false;
+  if (negative && value != 0) value = -value;
+  return true;
+}
+
+void edit_line() {
+  line.length = 0;
+  line.position = 0;
+  int typed = 0;
+  for (;;) {
+    discard_pending_key();
+    const unsigned char key = READKEY();
+    if (key == kEnter) {
+      end_line(typed);
+      return;
+    }
+    if (key == kBackspace || key == kDelete) {
+      erase_last(typed);
+    } else if (key == kEscape) {
+      while (typed > 0) erase_last(typed);
+    } else if (key >= 32) {
+      store_typed(typed, key);
+    }
+  }
+}
+
+double read_number() {
+  skip_blanks();
+  double value = 0;
+  read_status = convert_number(take_word(), value) ? kReadOk : kReadUnreadable;
+  return value;
+}
+
+int take_read_status() {
+  const int status = read_status;
+  read_status = kReadOk;
+  return status;
+}
+
+void enter_number(std::string_view prompt, double& target) {
+  do {
+    write_text(prompt);
+    target = read_number();
+  } while (take_read_status() != kReadOk);
+}
+
+std::string_view pending_input() {
+  return std::string_view(line.characters.data() + line.position,
+                          static_cast<std::size_t>(line.length - line.position));
+}
+
+void reset_line_input() {
+  line = LineBuffer{};
+  read_status = kReadOk;
+}
+
 }  // namespace layerwind

@@ -21,8 +21,9 @@ inline constexpr int kReadUnreadable = 106;
 bool convert_number(std::string_view word, double& value);
 
 // Reads one line at the cursor with echo: printable characters (32 to 255 but 127) up to
-// 126, Backspace (8 or 127), Esc (clears the line), Enter (line end; ends the line). Other
-// control codes and two-code keys do nothing. The line replaces the buffer's contents.
+// 126, Backspace (8, or 127 as terminals send it), Esc (clears the line), Enter (line end;
+// ends the line). Other control codes and two-code keys do nothing. The line replaces the
+// buffer's contents.
 void edit_line();
 
 // The number reader: skips blanks and line ends, having new lines typed while nothing is

@@ -10,7 +10,8 @@
 
 namespace layerwind {
 
-// The field's text: blanks in front up to `width`, nothing cut off.
+// The field's text: blanks in front up to `width`, nothing cut off. Decimals above 18
+// count as 18, below 0 as none.
 std::string format_number(double value, int width, int decimals);
 
 // Writes the field's text at the cursor by the console's output rules, without a line end.

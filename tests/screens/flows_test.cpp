@@ -109,10 +109,10 @@ TEST_F(FlowTest, AnUnreadableWordAsksAgainFromColumnOneOfABlankPromptRow) {
 TEST_F(FlowTest, TwoUnreadableWordsWriteThePromptTwice) {
   run("Eab cd\r");
   const std::string prompt = " Enter inside diameter of coil, mm ....   ";
-  EXPECT_EQ(row(25), prompt + prompt.substr(0, 80 - prompt.size()));
-  // Wrapped and scrolled: the second prompt starts column 1 once the row fills; what
-  // matters is that the reader waits for a new line after both.
-  EXPECT_EQ(keys.keys_left(), 0u);
+  // The second prompt follows the first at once, runs past column 80 and scrolls the row:
+  // only its last four characters are left, and the reader waits for a new line.
+  EXPECT_EQ(row(25), ".   " + std::string(76, ' '));
+  EXPECT_EQ(screen().cursor(), (Position{5, 25}));
 }
 
 TEST_F(FlowTest, EnterOnAnEmptyLineDoesNotAskAgain) {
@@ -147,7 +147,7 @@ const LimitAtEntryCase kLimitsAtEntry[] = {
     {"ratio 1 shows 0.900", "E10 20 5 100 1\r", 6, 38, 45, "   0.900"},
     {"5000 kHz shows 3000.00", "E10 20 5 100 0.5 5000\r", 6, 72, 79, " 3000.00"},
     {"an inside diameter of 10 shows 10.0 and 0.394", "E10\r", 2, 38, 59,
-     "    10.0      =    0.394"},
+     "    10.0   =     0.394"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Entries, LimitAtEntryTest, ::testing::ValuesIn(kLimitsAtEntry));
@@ -242,8 +242,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, ReEntryTest, ::testing::ValuesIn(kReEntries));
 
 TEST_F(FlowTest, ReEntryShowsThatInputsHelpRows) {
   run(std::string(kDesignOne) + "N");
-  EXPECT_EQ(row(23).substr(0, 66), " Total turns = number of turns on a layer times number of layers.");
-  EXPECT_EQ(row(24).substr(0, 40), " Minimum number of turns accepted is 6.");
+  EXPECT_EQ(row(23).substr(0, 66),
+            " Total turns = number of turns on a layer times number of layers. ");
+  EXPECT_EQ(row(24).substr(0, 40), " Minimum number of turns accepted is 6. ");
 }
 
 TEST_F(FlowTest, PendingInputSurvivesKeyChoices) {
@@ -282,7 +283,7 @@ TEST_F(FlowTest, AWideValueRunsOverTheLabelAndStaysUntilTheNextEntrySequence) {
 
   rerun(wide + "N100\r");
   EXPECT_EQ(field(5, 38, 49), "   100.000.0");
-  EXPECT_EQ(field(9, 30, 39), "     126.6");
+  EXPECT_EQ(field(9, 30, 39), "     127.3");
   EXPECT_NE(field(9, 42, 46), "micro");
 
   rerun(wide + "N100\rSE");

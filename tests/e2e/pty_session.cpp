@@ -1,0 +1,297 @@
+#include "tests/e2e/pty_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utmp.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+extern char** environ;
+
+namespace layerwind::e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void fail(const std::string& what) {
+  throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+// The PC colour of each of the eight ANSI colour numbers: ANSI counts red, green, yellow,
+// blue, magenta, cyan; the PC blue, green, cyan, red, magenta, brown.
+constexpr std::array<int, 8> kPcColourOfAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
+
+int pc_colour(const VTermColor& colour, int default_colour, bool bold) {
+  if (!VTERM_COLOR_IS_INDEXED(&colour)) return default_colour;
+  const int index = colour.indexed.idx;
+  if (index >= 16) return -1;  // not a colour of the sixteen
+  const bool bright = index >= 8 || bold;
+  return kPcColourOfAnsi[index & 7] + (bright ? 8 : 0);
+}
+
+// The environment of the child: ours, less what would override the terminal's own size,
+// with TERM as asked.
+std::vector<std::string> child_environment(const std::string& term) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view text = *entry;
+    if (text.starts_with("TERM=") || text.starts_with("LINES=") || text.starts_with("COLUMNS=")) {
+      continue;
+    }
+    entries.emplace_back(text);
+  }
+  entries.push_back("TERM=" + term);
+  return entries;
+}
+
+milliseconds remaining(Clock::time_point deadline) {
+  return std::max(milliseconds{0},
+                  std::chrono::duration_cast<milliseconds>(deadline - Clock::now()));
+}
+
+}  // namespace
+
+PtySession::PtySession(const std::string& program, SessionOptions options) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(options.rows);
+  size.ws_col = static_cast<unsigned short>(options.columns);
+  int slave = -1;
+  if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) fail("openpty");
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  tcgetattr(slave, &initial_modes_);
+
+  // Everything the child needs is made before the fork: after it only exec follows.
+  std::vector<std::string> environment = child_environment(options.term);
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::string path = program;
+  char* argv[] = {path.data(), nullptr};
+
+  child_ = fork();
+  if (child_ < 0) fail("fork");
+  if (child_ == 0) {
+    close(master_);
+    if (login_tty(slave) != 0) _exit(126);
+    if (options.hangup_ignored) ::signal(SIGHUP, SIG_IGN);
+    execve(path.c_str(), argv, envp.data());
+    _exit(127);
+  }
+  close(slave);
+  child_handle_ = static_cast<int>(syscall(SYS_pidfd_open, child_, 0));
+
+  vterm_ = vterm_new(options.rows, options.columns);
+  vterm_set_utf8(vterm_, 1);
+  vterm_output_set_callback(vterm_, on_output, this);
+  screen_ = vterm_obtain_screen(vterm_);
+  callbacks_.settermprop = on_settermprop;
+  vterm_screen_set_callbacks(screen_, &callbacks_, this);
+  vterm_screen_enable_altscreen(screen_, options.alternate_screen ? 1 : 0);
+  vterm_screen_reset(screen_, 1);
+}
+
+PtySession::~PtySession() {
+  if (!end_ && child_ > 0) {
+    kill(child_, SIGKILL);
+    waitpid(child_, nullptr, 0);
+  }
+  if (child_handle_ >= 0) close(child_handle_);
+  if (master_ >= 0) close(master_);
+  vterm_free(vterm_);
+}
+
+int PtySession::on_settermprop(VTermProp property, VTermValue* value, void* self) {
+  auto& session = *static_cast<PtySession*>(self);
+  if (property == VTERM_PROP_CURSORVISIBLE) session.cursor_visible_ = value->boolean;
+  if (property == VTERM_PROP_ALTSCREEN) session.alternate_screen_active_ = value->boolean;
+  return 1;
+}
+
+void PtySession::on_output(const char* bytes, size_t length, void* self) {
+  static_cast<PtySession*>(self)->outgoing_.append(bytes, length);
+}
+
+void PtySession::send(std::string_view bytes) {
+  while (!bytes.empty() && master_ >= 0) {
+    const ssize_t written = write(master_, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      fail("write to the terminal");
+    }
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+}
+
+void PtySession::forward_output() {
+  std::string bytes;
+  bytes.swap(outgoing_);
+  send(bytes);
+}
+
+void PtySession::send_key(VTermKey key, VTermModifier modifiers) {
+  vterm_keyboard_key(vterm_, key, modifiers);
+  forward_output();
+}
+
+void PtySession::send_function_key(int number, VTermModifier modifiers) {
+  send_key(static_cast<VTermKey>(VTERM_KEY_FUNCTION(number)), modifiers);
+}
+
+std::string PtySession::up_key_sequence() {
+  forward_output();
+  vterm_keyboard_key(vterm_, VTERM_KEY_UP, VTERM_MOD_NONE);
+  std::string sequence;
+  sequence.swap(outgoing_);
+  return sequence;
+}
+
+void PtySession::resize(int rows, int columns) {
+  vterm_set_size(vterm_, rows, columns);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  if (ioctl(master_, TIOCSWINSZ, &size) != 0) fail("resize the terminal");
+}
+
+void PtySession::signal(int number) {
+  if (!end_) kill(child_, number);
+}
+
+void PtySession::close_terminal() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
+  output_ended_ = true;
+}
+
+std::string PtySession::row_text(int row) const {
+  int rows = 0;
+  int columns = 0;
+  vterm_get_size(vterm_, &rows, &columns);
+  std::string text;
+  for (int column = 1; column <= columns; ++column) text += cell(column, row).character;
+  return text;
+}
+
+std::string PtySession::screen_text() const {
+  int rows = 0;
+  int columns = 0;
+  vterm_get_size(vterm_, &rows, &columns);
+  std::string text;
+  for (int row = 1; row <= rows; ++row) text += row_text(row) + "|\n";
+  return text;
+}
+
+bool PtySession::screen_contains(std::string_view text) const {
+  return screen_text().find(text) != std::string::npos;
+}
+
+ScreenCell PtySession::cell(int column, int row) const {
+  VTermScreenCell raw{};
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &raw);
+  ScreenCell cell;
+  const uint32_t character = raw.chars[0];
+  cell.character = character == 0 ? ' ' : (character < 128 ? static_cast<char>(character) : '#');
+  cell.bold = raw.attrs.bold;
+  cell.reverse = raw.attrs.reverse;
+  cell.foreground = pc_colour(raw.fg, 7, cell.bold);
+  cell.background = pc_colour(raw.bg, 0, false);
+  return cell;
+}
+
+int PtySession::cursor_column() const {
+  VTermPos position{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
+  return position.col + 1;
+}
+
+int PtySession::cursor_row() const {
+  VTermPos position{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
+  return position.row + 1;
+}
+
+void PtySession::pump(milliseconds longest) {
+  const int output = output_ended_ ? -1 : master_;  // poll ignores a negative descriptor
+  std::array<pollfd, 2> watched{{{output, POLLIN, 0}, {child_handle_, POLLIN, 0}}};
+  const int timeout = static_cast<int>(longest.count());
+  if (poll(watched.data(), watched.size(), timeout) <= 0) return;
+  if (output < 0 || !(watched[0].revents & (POLLIN | POLLHUP | POLLERR))) return;
+  std::array<char, 8192> bytes{};
+  const ssize_t count = read(master_, bytes.data(), bytes.size());
+  if (count > 0) {
+    vterm_input_write(vterm_, bytes.data(), static_cast<size_t>(count));
+    forward_output();
+  } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
+    // Every descriptor of the program's side is closed: no more output can come. The
+    // master stays open, so the terminal's modes can still be read.
+    output_ended_ = true;
+  }
+}
+
+bool PtySession::wait_until(const std::function<bool()>& condition, milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    if (condition()) return true;
+    if (Clock::now() >= deadline) return false;
+    pump(std::min(remaining(deadline), milliseconds{50}));
+  }
+}
+
+bool PtySession::wait_for_text(std::string_view text, milliseconds timeout) {
+  return wait_until([&] { return screen_contains(text); }, timeout);
+}
+
+std::optional<ProcessEnd> PtySession::wait_for_exit(milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (!end_) {
+    int status = 0;
+    rusage usage{};
+    const pid_t reaped = wait4(child_, &status, WNOHANG, &usage);
+    if (reaped == child_) {
+      ProcessEnd end;
+      end.by_signal = WIFSIGNALED(status);
+      end.status = end.by_signal ? WTERMSIG(status) : WEXITSTATUS(status);
+      end.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+      end_ = end;
+      break;
+    }
+    if (Clock::now() >= deadline) return std::nullopt;
+    // Without a pidfd nothing wakes the poll when the child ends: keep the slices short.
+    const milliseconds slice = child_handle_ >= 0 ? milliseconds{200} : milliseconds{20};
+    pump(std::min(remaining(deadline), slice));
+  }
+  // Whatever the program wrote last is still to be read.
+  while (master_ >= 0 && !output_ended_) {
+    pollfd watched{master_, POLLIN, 0};
+    if (poll(&watched, 1, 0) <= 0) break;
+    pump(milliseconds{0});
+  }
+  return end_;
+}
+
+termios PtySession::modes() const {
+  termios modes{};
+  if (tcgetattr(master_, &modes) != 0) fail("read the terminal's modes");
+  return modes;
+}
+
+bool same_modes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+}  // namespace layerwind::e2e
