@@ -79,14 +79,18 @@ int usage_error(std::FILE* err, const std::string& problem) {
 
 std::string quoted(std::string_view text) { return "'" + printable(text) + "'"; }
 
+// Names what getopt_long refused: an unknown long option, a long option given a value (no
+// option takes one), or an unknown short option, which may be a negative number.
 std::string unknown_option_problem(int argc, char** argv) {
-  const bool short_option = optopt != 0;
-  std::string name = short_option ? std::string{'-', static_cast<char>(optopt)}
-                                  : std::string(argv[std::min(optind, argc) - 1]);
-  std::string problem = "unknown option " + quoted(name);
-  const bool looks_negative =
-      short_option && (std::isdigit(static_cast<unsigned char>(optopt)) || optopt == '.');
-  if (looks_negative) problem += " (put -- before negative numbers)";
+  const std::string_view element = optind > 0 && optind <= argc ? argv[optind - 1] : "";
+  const bool long_option = element.rfind("--", 0) == 0;
+  if (optopt == 0 || (long_option && element.find('=') != std::string_view::npos)) {
+    return "unknown option " + quoted(element);
+  }
+  std::string problem = "unknown option " + quoted(std::string{'-', static_cast<char>(optopt)});
+  if (std::isdigit(static_cast<unsigned char>(optopt)) || optopt == '.') {
+    problem += " (put -- before negative numbers)";
+  }
   return problem;
 }
 
@@ -176,7 +180,7 @@ int run_turns(const Options& options, std::FILE* out_file, std::FILE* err) {
     std::fprintf(err,
                  "layerwind: no number of turns gives %s micro-henrys on this former: the "
                  "fewest, 6 turns, already give %s micro-henrys\n",
-                 significant_figures(target, 6).c_str(),
+                 shortest_text(target).c_str(),
                  significant_figures(fewest.record.UH, 6).c_str());
     return kExitFailed;
   }
@@ -188,7 +192,7 @@ int run_turns(const Options& options, std::FILE* out_file, std::FILE* err) {
   } else {
     write_limit_lines(out, report);
     write_labelled_line(out, "Turns", significant_figures(*turns, 4, 10),
-                        "turns for " + significant_figures(target, 6) + " micro-henrys");
+                        "turns for " + shortest_text(target) + " micro-henrys");
     write_result_lines(out, report);
   }
   return finish_output(out, err);

@@ -112,21 +112,16 @@ bool was_limited(const DesignReport& report, const InputField& field) {
   return report.given.*field.given != report.record.*field.used;
 }
 
-void shortest(std::string& to, double value) {
-  char text[32];
-  to.append(text, std::to_chars(text, text + sizeof text, value).ptr);
-}
-
 void write_limit_line(OutputBuffer& out, const DesignReport& report, const InputField& field) {
   const double given = report.given.*field.given;
   const double used = report.record.*field.used;
   std::string line = "Limited: ";
   line += field.name;
   line += ' ';
-  shortest(line, given);
+  line += shortest_text(given);
   line += field.unit;
   line += used > given ? " raised to " : " lowered to ";
-  shortest(line, used);
+  line += shortest_text(used);
   line += field.unit;
   line += '\n';
   out.text(line);
@@ -156,6 +151,11 @@ DesignReport evaluate_design(const DesignInputs& given, bool with_exact) {
 
 double deviation_percent(const DesignReport& report) {
   return (report.record.UH / report.exact_uh - 1) * 100;
+}
+
+std::string shortest_text(double value) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
 std::string significant_figures(double value, int figures, int width) {

@@ -74,6 +74,9 @@ void write_json_report(OutputBuffer& out, const DesignReport& report,
 void write_csv_header(OutputBuffer& out, bool with_exact);
 void write_csv_row(OutputBuffer& out, const DesignReport& report);
 
+// The shortest decimal text that reads back as `value`.
+std::string shortest_text(double value);
+
 // `value` with `figures` significant figures in fixed notation, right-aligned in `width`.
 std::string significant_figures(double value, int figures, int width = 0);
 
