@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 // The method.
@@ -41,6 +42,10 @@ constexpr double kSeriesNearOne = 0.05;
 // absurd proportions reach them.
 constexpr double kFarthestRadialRatio = 1e5;
 constexpr double kFarthestAxialRatio = 1e6;
+
+// Beyond this many inside radii the powers of the weight would leave the range of a double;
+// such a section (a coil a million kilometres across) gets no exact inductance.
+constexpr double kLargestProportion = 1e15;
 
 // Logarithmic length of one panel: each panel spans a factor e^2 of distance from the origin.
 constexpr double kPanelLogLength = 2;
@@ -244,12 +249,16 @@ double filament_mutual_inductance(double r1, double r2, double z) {
 
 double exact_inductance(double A, double B, double C, double N, int points) {
   points = std::clamp(points, 2, kExactMostPoints);
+  if (!(A > 0 && B > A && C > 0)) return std::numeric_limits<double>::quiet_NaN();
   const double inside = A / 2;
   Section section;
   section.outer = B / 2 / inside;
   section.depth = (B - A) / 2 / inside;
   section.length = C / inside;
   section.kink_slope = section.length / section.outer;
+  if (!(section.outer <= kLargestProportion && section.length <= kLargestProportion)) {
+    return std::numeric_limits<double>::quiet_NaN();
+  }
   const double integral = SectionIntegral(section, points).total();
   // L / N^2 = (4 / (d^2 l^2)) times the pair integral in millimetres; in units of the inside
   // radius that leaves one power of it.

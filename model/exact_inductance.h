@@ -20,7 +20,8 @@ double filament_mutual_inductance(double r1, double r2, double z);
 
 // Inductance in microhenries of N turns at uniform current density over the cross-section of
 // inside diameter A, outside diameter B and length C (mm). Needs A > 0, B > A, C > 0, which
-// the input limits ensure. `points` (2 to kExactMostPoints) sets the refinement. The cost does
+// the input limits ensure, else gives NaN, as it does for a section more than 1e15 inside
+// radii across or long. `points` (2 to kExactMostPoints) sets the refinement. The cost does
 // not depend on N: the result is N squared times the inductance of one turn.
 double exact_inductance(double A, double B, double C, double N, int points = kExactDefaultPoints);
 

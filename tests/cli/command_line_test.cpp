@@ -140,6 +140,8 @@ struct PanelCase {
   std::vector<std::string> shown;  // every value in the order of the results panel
 };
 
+void PrintTo(const PanelCase& c, std::ostream* os) { *os << c.name; }
+
 class CalcShowsThePanelValues : public ::testing::TestWithParam<PanelCase> {};
 
 TEST_P(CalcShowsThePanelValues, ForEachWorkedDesign) {
@@ -177,6 +179,8 @@ struct JsonCase {
   double A, B, C, N, RATIO, F;
 };
 
+void PrintTo(const JsonCase& c, std::ostream* os) { *os << c.name; }
+
 class JsonRoundTrip : public ::testing::TestWithParam<JsonCase> {};
 
 TEST_P(JsonRoundTrip, EveryDoubleReadsBackToTheSameBits) {
@@ -210,6 +214,8 @@ struct LimitCase {
   std::vector<std::string> limit_lines;
   std::string limited_json;
 };
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 
 class CalcReportsLimits : public ::testing::TestWithParam<LimitCase> {};
 
@@ -404,6 +410,8 @@ struct UsageCase {
   std::vector<std::string> args;
   std::string message;
 };
+
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
 
 class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
 

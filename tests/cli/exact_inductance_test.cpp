@@ -19,6 +19,10 @@ struct BrooksCase {
   double turns;
 };
 
+void PrintTo(const BrooksCase& c, std::ostream* os) {
+  *os << "c = " << c.c_mm << " mm, " << c.turns << " turns";
+}
+
 class BrooksCoil : public ::testing::TestWithParam<BrooksCase> {};
 
 TEST_P(BrooksCoil, MatchesThePublishedConstant) {
@@ -83,6 +87,8 @@ struct Shape {
   double A, B, C;
 };
 
+void PrintTo(const Shape& s, std::ostream* os) { *os << s.name; }
+
 class Convergence : public ::testing::TestWithParam<Shape> {};
 
 TEST_P(Convergence, StopsChangingAsTheRefinementGrows) {
@@ -109,6 +115,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Shape{"thin_basket_far_out", 2000, 2000.2, 0.1},
                       Shape{"smallest", 1, 1.1, 0.1}, Shape{"huge_disc", 1, 1e7, 0.1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ExactInductance, RefusesSectionsItCannotMeasure) {
+  EXPECT_TRUE(std::isnan(exact_inductance(1e300, 1e300 + 0.1, 1, 1)));  // B rounds to A
+  EXPECT_TRUE(std::isnan(exact_inductance(1, 1e300, 1, 1)));
+  EXPECT_TRUE(std::isnan(exact_inductance(1, 2, 1e300, 1)));
+}
 
 // The filament formula itself, against its limits: two loops far apart couple as magnetic
 // dipoles, and two close loops as mu0 r (ln(8r / d) - 2) at distance d.

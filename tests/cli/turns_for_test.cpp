@@ -34,6 +34,8 @@ struct TargetCase {
   double target_uh;
 };
 
+void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
+
 class TurnsForTarget : public ::testing::TestWithParam<TargetCase> {};
 
 TEST_P(TurnsForTarget, GivesTheTargetInductanceToOnePartInABillion) {
@@ -65,6 +67,8 @@ struct UnreachableCase {
   const char* name;
   double target_uh;
 };
+
+void PrintTo(const UnreachableCase& c, std::ostream* os) { *os << c.name; }
 
 class TurnsForUnreachable : public ::testing::TestWithParam<UnreachableCase> {};
 
