@@ -35,16 +35,23 @@ const std::string& million_designs() {
   return text;
 }
 
+// Standard input as the program meets it: a file, read from its start on every run.
+std::FILE* million_design_file() {
+  std::FILE* file = std::tmpfile();
+  const std::string& text = million_designs();
+  std::fwrite(text.data(), 1, text.size(), file);
+  return file;
+}
+
 void BM_batch_csv_million_lines(benchmark::State& state) {
-  const std::string& input = million_designs();
+  std::FILE* in = million_design_file();
   std::FILE* sink = std::fopen("/dev/null", "w");
   std::FILE* errors = std::fopen("/dev/null", "w");
   for (auto _ : state) {
-    std::FILE* in = fmemopen(const_cast<char*>(input.data()), input.size(), "r");
-    const int status = run_batch(in, sink, errors, {});
-    std::fclose(in);
-    if (status != 0) state.SkipWithError("a generated line was refused");
+    std::rewind(in);
+    if (run_batch(in, sink, errors, {}) != 0) state.SkipWithError("a generated line was refused");
   }
+  std::fclose(in);
   std::fclose(sink);
   std::fclose(errors);
   state.SetItemsProcessed(state.iterations() * kDesignLines);
