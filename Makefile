@@ -5,7 +5,7 @@
 run: deps
 	cmake --preset default
 	cmake --build --preset default --target layerwind
-	./build/layerwind
+	./build/main/layerwind
 
 test: deps
 	cmake --workflow --preset default
