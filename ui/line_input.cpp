@@ -1,5 +1,6 @@
 #include "ui/line_input.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstddef>
@@ -106,9 +107,19 @@ bool read_exponent(std::string_view word, std::size_t& at, int& exponent) {
   return true;
 }
 
+// A mantissa's digits with leading zeros dropped: never more than a counted word holds.
+struct Digits {
+  std::array<char, kCountedLength> text{};
+  std::size_t size = 0;
+
+  bool empty() const { return size == 0; }
+  void push(char c) { text[size++] = c; }
+  std::string_view view() const { return {text.data(), size}; }
+};
+
 // The mantissa's digits as one integer, leading zeros dropped; `scale` counts the digits
 // after the point. False when there is neither a digit nor a point.
-bool read_mantissa(std::string_view word, std::size_t& at, std::string& digits, int& scale) {
+bool read_mantissa(std::string_view word, std::size_t& at, Digits& digits, int& scale) {
   const std::size_t start = at;
   bool after_point = false;
   scale = 0;
@@ -117,7 +128,7 @@ bool read_mantissa(std::string_view word, std::size_t& at, std::string& digits, 
     if (c == '.' && !after_point) {
       after_point = true;
     } else if (is_digit(c)) {
-      if (!digits.empty() || c != '0') digits += c;
+      if (!digits.empty() || c != '0') digits.push(c);
       if (after_point) ++scale;
     } else {
       break;
@@ -128,14 +139,19 @@ bool read_mantissa(std::string_view word, std::size_t& at, std::string& digits, 
 
 // digits x 10^power, correctly rounded. False when beyond the range of a double; too small
 // a magnitude gives 0.
-bool scaled_value(const std::string& digits, int power, double& value) {
+bool scaled_value(const Digits& digits, int power, double& value) {
   value = 0;
   if (digits.empty()) return true;
-  const std::string text = digits + "e" + std::to_string(power);
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  // "<digits>e<power>": the power lies within the exponent limit give or take 64.
+  std::array<char, kCountedLength + 16> text{};
+  std::copy_n(digits.text.data(), digits.size, text.data());
+  char* end = text.data() + digits.size;
+  *end++ = 'e';
+  end = std::to_chars(end, text.data() + text.size(), power).ptr;
+  const auto result = std::from_chars(text.data(), end, value);
   if (result.ec == std::errc::result_out_of_range) {
     value = 0;
-    const long long decimal_exponent = static_cast<long long>(digits.size()) - 1 + power;
+    const long long decimal_exponent = static_cast<long long>(digits.size) - 1 + power;
     return decimal_exponent < 0;
   }
   return result.ec == std::errc{};
@@ -173,7 +189,7 @@ bool convert_number(std::string_view word, double& value) {
   word = word.substr(0, kCountedLength);
   std::size_t at = 0;
   const bool negative = read_sign(word, at);
-  std::string digits;
+  Digits digits;
   int scale = 0;
   int exponent = 0;
   if (!read_mantissa(word, at, digits, scale) || !read_exponent(word, at, exponent) ||
