@@ -51,7 +51,8 @@ class PtySession {
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
 
-  // Input as typed on the terminal's keyboard.
+  // Input as typed on the terminal's keyboard. Any amount may be typed ahead: while the
+  // terminal's input queue is full, the program's output is read so that it can go on.
   void send(std::string_view bytes);
   // A key as the emulated terminal encodes it (cursor keys follow its keypad mode).
   void send_key(VTermKey key, VTermModifier modifiers = VTERM_MOD_NONE);
@@ -101,6 +102,8 @@ class PtySession {
   VTermScreen* screen_ = nullptr;
   VTermScreenCallbacks callbacks_{};
   std::string outgoing_;  // bytes the emulator sends back, as keys or replies
+  std::string unsent_;    // typed, not yet taken by the terminal
+  bool sending_ = false;
   bool cursor_visible_ = true;
   bool alternate_screen_active_ = false;
 };

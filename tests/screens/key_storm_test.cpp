@@ -19,7 +19,7 @@
 #include "main/main_loop.h"
 #include "model/design.h"
 #include "model/limits.h"
-#include "support/scripted_terminal.h"
+#include "support/program_fixture.h"
 #include "ui/console.h"
 #include "ui/keyboard.h"
 #include "ui/line_input.h"
@@ -31,28 +31,11 @@ namespace layerwind {
 namespace {
 
 using test_support::kScriptExhausted;
-using test_support::ScriptedTerminal;
+using test_support::reset_program;
+using test_support::screen_after;
 
 constexpr int kStormKeys = 20000;
 constexpr std::uint32_t kSeed = 20240611;
-
-void reset_program() {
-  reset_design();
-  reset_console();
-  reset_keyboard();
-  reset_line_input();
-}
-
-// The screen the program shows after `keys`, run on a fresh start.
-Screen screen_after(std::string_view keys) {
-  ScriptedTerminal terminal;
-  terminal.type(keys);
-  reset_program();
-  use_terminal(&terminal);
-  run_program();
-  use_terminal(nullptr);
-  return screen();
-}
 
 // A value field: where it is, its format, and the value it must show.
 struct Field {
