@@ -126,6 +126,13 @@ TEST(ProgramResize, BelowTheScreenWhileTypingANumberAndBackKeepsTheTypingAndTheS
     EXPECT_EQ(emulated_screen(session).row_text(row), before.row_text(row)) << "row " << row;
   }
 
+  // Once more with nothing typed meanwhile: the screen must come back by itself.
+  session.resize(20, 60);
+  ASSERT_TRUE(session.wait_for_text("at least 80x25")) << session.screen_text();
+  session.resize(25, 80);
+  EXPECT_TRUE(session.wait_until([&] { return emulated_screen(session) == expected; }))
+      << session.screen_text();
+
   session.send("\r");
   EXPECT_TRUE(session.wait_until([&] {
     return emulated_screen(session).row_text(2).substr(37, 8) == "    12.6";

@@ -35,6 +35,7 @@ using test_support::reset_program;
 using test_support::screen_after;
 
 constexpr int kStormKeys = 20000;
+constexpr std::string_view kResultsKeys = "0123456789FILNOQRSXZ[]";
 constexpr std::uint32_t kSeed = 20240611;
 
 // A value field: where it is, its format, and the value it must show.
@@ -440,6 +441,7 @@ class StormTerminal final : public Terminal {
       ADD_FAILURE() << "a screen that is none of the program's\n" << shown_.to_string();
       return KeyEvent::end(kScriptExhausted);
     }
+    if (previous_.place != Place::Entry && has_last_key_) check_choice(*seen);
     if (seen->place == Place::Working) {
       check_.pass(shown_);
       ++passes_;
@@ -451,13 +453,50 @@ class StormTerminal final : public Terminal {
       check_.entry(shown_, *seen, first_key);
     }
     previous_ = *seen;
+    previous_screen_ = shown_;
     --keys_left_;
     last_key_ = storm_.key_for(*seen);
+    has_last_key_ = true;
     return last_key_;
   }
 
   void discard_typeahead() override {}
 
+ private:
+  // Where the key given at the last key choice has led. A key outside the screen's set
+  // changes nothing at all; the others lead where their screen says.
+  void check_choice(const Observation& seen) {
+    const std::string_view key_set = previous_.place == Place::Introduction ? "ENQ"
+                                     : previous_.place == Place::Notes      ? "BEQ"
+                                                                            : kResultsKeys;
+    const unsigned char code = last_key_.code;
+    const char key = static_cast<char>(code >= 'a' && code <= 'z' ? code - 32 : code);
+    if (last_key_.kind != KeyEvent::Kind::Character || key_set.find(key) == key_set.npos) {
+      EXPECT_TRUE(shown_ == previous_screen_) << "a refused key changed the screen\n"
+                                              << shown_.to_string();
+      return;
+    }
+    const Place place = seen.place;
+    const bool to_entry = place == Place::Entry || place == Place::Working;  // words pending
+    if (key == 'E') {
+      EXPECT_TRUE(to_entry && !seen.again) << "E led elsewhere";
+    } else if (key == 'N' && previous_.place == Place::Introduction) {
+      EXPECT_EQ(place, Place::Notes);
+    } else if (key == 'B' || key == 'S') {
+      EXPECT_EQ(place, Place::Introduction) << key;
+    }
+    if (previous_.place != Place::Working || key == 'S') return;
+    const std::string_view reentry = "IOLNRF";
+    if (reentry.find(key) == reentry.npos) {
+      EXPECT_EQ(place, Place::Working) << key;
+    } else if (place != Place::Working) {
+      EXPECT_TRUE(place == Place::Entry && seen.again &&
+                  seen.entry == static_cast<int>(reentry.find(key)))
+          << key << " led to another entry";
+    }
+  }
+
+ public:
   int passes() const { return passes_; }
   const KeyEvent& last_key() const { return last_key_; }
 
@@ -468,7 +507,9 @@ class StormTerminal final : public Terminal {
   int& keys_left_;
   Screen shown_;
   Observation previous_;
+  Screen previous_screen_;
   KeyEvent last_key_;
+  bool has_last_key_ = false;
   int passes_ = 0;
 };
 
