@@ -85,7 +85,7 @@ struct SignalCase {
 class EndingSignal : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(EndingSignal, GivesBackTheTerminalModesInForceBeforeTheStart) {
-  PtySession session(kLayerwind, {.alternate_screen = true});
+  PtySession session(kLayerwind, {.alternate_screen = true, .unusual_modes = true});
   const std::string normal_up = session.up_key_sequence();
   reach(session, GetParam().moment);
   ASSERT_TRUE(session.alternate_screen_active());
@@ -106,13 +106,30 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Resizing ------------------------------------------------------------------------------
 
-TEST(ProgramResize, BelowTheScreenWhileTypingANumberAndBackKeepsTheTypingAndTheScreen) {
+struct SmallSize {
+  int rows;
+  int columns;
+};
+
+class ProgramResize : public ::testing::TestWithParam<SmallSize> {
+ protected:
+  // Makes the terminal small and waits until the program says so, where its words fit.
+  void shrink(PtySession& session) {
+    const SmallSize size = GetParam();
+    session.resize(size.rows, size.columns);
+    const std::string size_now =
+        "It is " + std::to_string(size.columns) + "x" + std::to_string(size.rows) + " now.";
+    if (size.rows < 2 || size.columns < static_cast<int>(size_now.size())) return;
+    ASSERT_TRUE(session.wait_for_text(size_now)) << session.screen_text();
+  }
+};
+
+TEST_P(ProgramResize, BelowTheScreenWhileTypingANumberAndBackKeepsTheTypingAndTheScreen) {
   PtySession session(kLayerwind);
   reach(session, Moment::TypingANumber);
   const Screen before = emulated_screen(session);
 
-  session.resize(20, 60);
-  ASSERT_TRUE(session.wait_for_text("at least 80x25")) << session.screen_text();
+  shrink(session);
   session.send("7");  // typed while the screen cannot be shown
   session.resize(25, 80);
 
@@ -127,8 +144,7 @@ TEST(ProgramResize, BelowTheScreenWhileTypingANumberAndBackKeepsTheTypingAndTheS
   }
 
   // Once more with nothing typed meanwhile: the screen must come back by itself.
-  session.resize(20, 60);
-  ASSERT_TRUE(session.wait_for_text("at least 80x25")) << session.screen_text();
+  shrink(session);
   session.resize(25, 80);
   EXPECT_TRUE(session.wait_until([&] { return emulated_screen(session) == expected; }))
       << session.screen_text();
@@ -138,6 +154,14 @@ TEST(ProgramResize, BelowTheScreenWhileTypingANumberAndBackKeepsTheTypingAndTheS
     return emulated_screen(session).row_text(2).substr(37, 8) == "    12.6";
   })) << session.screen_text();
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ProgramResize,
+                         ::testing::Values(SmallSize{20, 60}, SmallSize{24, 80}, SmallSize{25, 79},
+                                           SmallSize{3, 16}, SmallSize{1, 1}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.columns) + "x" +
+                                  std::to_string(info.param.rows);
+                         });
 
 // --- Keys typed ahead ----------------------------------------------------------------------
 

@@ -74,6 +74,15 @@ PtySession::PtySession(const std::string& program, SessionOptions options) {
   // Writes never block: input typed ahead of the program waits in send() while its output
   // is read.
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  if (options.unusual_modes) {
+    termios modes{};
+    tcgetattr(slave, &modes);
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IMAXBEL);
+    modes.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL | ECHOKE);
+    modes.c_cc[VERASE] = 8;
+    modes.c_cc[VMIN] = 4;
+    tcsetattr(slave, TCSANOW, &modes);
+  }
   tcgetattr(slave, &initial_modes_);
 
   // Everything the child needs is made before the fork: after it only exec follows.

@@ -27,6 +27,8 @@ struct SessionOptions {
   std::string term = "xterm-256color";
   bool alternate_screen = false;  // whether the emulated terminal has one
   bool hangup_ignored = false;    // the program starts with SIGHUP ignored, as under nohup
+  bool unusual_modes = false;     // the terminal starts in modes a user might have set, not
+                                  // the defaults: no flow control, ^H to erase, no ^X echo
 };
 
 // One cell of the emulated screen, its colours given as PC colour numbers.
