@@ -1,6 +1,6 @@
 # A thin wrapper over CMake presets. Each target first installs the Debian packages the
 # build needs, where they are missing.
-.PHONY: run test sanitize bench screenshot package deps clean
+.PHONY: run test sanitize fuzz bench screenshot package deps clean
 
 run: deps
 	cmake --preset default
@@ -12,6 +12,12 @@ test: deps
 
 sanitize: deps
 	cmake --workflow --preset sanitize
+
+# Builds the fuzz targets with clang and runs each for FUZZ_SECONDS (default 5).
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	scripts/run-fuzzers
 
 bench: deps
 	cmake --preset default
@@ -34,4 +40,4 @@ deps:
 	@scripts/install-deps
 
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize build-fuzz

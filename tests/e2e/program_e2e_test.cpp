@@ -4,36 +4,13 @@
 
 #include <string>
 
-#include "support/golden.h"
+#include "tests/e2e/e2e_checks.h"
 #include "tests/e2e/pty_session.h"
-#include "ui/screen.h"
 
 namespace layerwind::e2e {
 namespace {
 
 const std::string kLayerwind = LAYERWIND_PATH;
-
-// The emulated terminal's screen as an in-memory one, to compare with golden screens.
-Screen emulated_screen(const PtySession& session) {
-  Screen screen;
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      const ScreenCell cell = session.cell(column, row);
-      screen.cell_at(column, row) = Cell{static_cast<unsigned char>(cell.character),
-                                         static_cast<unsigned char>(cell.foreground),
-                                         static_cast<unsigned char>(cell.background)};
-    }
-  }
-  screen.set_cursor({session.cursor_column(), session.cursor_row()});
-  return screen;
-}
-
-bool shows_golden(PtySession& session, const char* name) {
-  const bool settled = session.wait_until(
-      [&] { return test_support::MatchesGolden(emulated_screen(session), name); });
-  EXPECT_TRUE(test_support::MatchesGolden(emulated_screen(session), name));
-  return settled;
-}
 
 TEST(Program, DesignOneFromTheIntroductionToQuit) {
   PtySession session(kLayerwind);

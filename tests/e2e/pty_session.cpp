@@ -71,6 +71,18 @@ PtySession::PtySession(const std::string& program, SessionOptions options) {
   int slave = -1;
   if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) fail("openpty");
   fcntl(master_, F_SETFD, FD_CLOEXEC);
+  // Writes never block: input typed ahead of the program waits in send() while its output
+  // is read.
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  if (options.unusual_modes) {
+    termios modes{};
+    tcgetattr(slave, &modes);
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IMAXBEL);
+    modes.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL | ECHOKE);
+    modes.c_cc[VERASE] = 8;
+    modes.c_cc[VMIN] = 4;
+    tcsetattr(slave, TCSANOW, &modes);
+  }
   tcgetattr(slave, &initial_modes_);
 
   // Everything the child needs is made before the fork: after it only exec follows.
@@ -125,14 +137,25 @@ void PtySession::on_output(const char* bytes, size_t length, void* self) {
 }
 
 void PtySession::send(std::string_view bytes) {
-  while (!bytes.empty() && master_ >= 0) {
-    const ssize_t written = write(master_, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      fail("write to the terminal");
+  unsent_.append(bytes);
+  if (sending_) return;  // a reply of the emulator, made while the loop below reads output
+  sending_ = true;
+  const auto deadline = Clock::now() + kPatience;
+  while (!unsent_.empty() && master_ >= 0) {
+    const ssize_t written = write(master_, unsent_.data(), unsent_.size());
+    if (written > 0) {
+      unsent_.erase(0, static_cast<size_t>(written));
+      continue;
     }
-    bytes.remove_prefix(static_cast<size_t>(written));
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN) fail("write to the terminal");
+    // The terminal's input queue is full: the program takes more only while its own output
+    // is read, so read it until there is room again.
+    if (Clock::now() >= deadline) fail("typing ahead: the program takes no more input");
+    pollfd watched{master_, POLLOUT, 0};
+    if (poll(&watched, 1, 0) <= 0) pump(milliseconds{50});
   }
+  sending_ = false;
 }
 
 void PtySession::forward_output() {

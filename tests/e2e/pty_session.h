@@ -27,6 +27,8 @@ struct SessionOptions {
   std::string term = "xterm-256color";
   bool alternate_screen = false;  // whether the emulated terminal has one
   bool hangup_ignored = false;    // the program starts with SIGHUP ignored, as under nohup
+  bool unusual_modes = false;     // the terminal starts in modes a user might have set, not
+                                  // the defaults: no flow control, ^H to erase, no ^X echo
 };
 
 // One cell of the emulated screen, its colours given as PC colour numbers.
@@ -51,7 +53,8 @@ class PtySession {
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
 
-  // Input as typed on the terminal's keyboard.
+  // Input as typed on the terminal's keyboard. Any amount may be typed ahead: while the
+  // terminal's input queue is full, the program's output is read so that it can go on.
   void send(std::string_view bytes);
   // A key as the emulated terminal encodes it (cursor keys follow its keypad mode).
   void send_key(VTermKey key, VTermModifier modifiers = VTERM_MOD_NONE);
@@ -101,6 +104,8 @@ class PtySession {
   VTermScreen* screen_ = nullptr;
   VTermScreenCallbacks callbacks_{};
   std::string outgoing_;  // bytes the emulator sends back, as keys or replies
+  std::string unsent_;    // typed, not yet taken by the terminal
+  bool sending_ = false;
   bool cursor_visible_ = true;
   bool alternate_screen_active_ = false;
 };

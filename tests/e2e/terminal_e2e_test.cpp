@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/e2e_checks.h"
 #include "tests/e2e/pty_session.h"
 
 extern char** environ;
@@ -263,14 +264,8 @@ TEST_P(TerminalEnd, SignalEndsWithStatusAndGivesTheTerminalBack) {
   ASSERT_FALSE(same_modes(session.modes(), session.initial_modes()));
 
   session.signal(GetParam().signal);
-  const auto end = session.wait_for_exit();
-  ASSERT_TRUE(end.has_value());
-  EXPECT_FALSE(end->by_signal);
-  EXPECT_EQ(end->status, GetParam().status);
-  EXPECT_TRUE(same_modes(session.modes(), session.initial_modes()));
-  EXPECT_TRUE(session.cursor_visible());
-  EXPECT_FALSE(session.alternate_screen_active());
-  EXPECT_EQ(session.up_key_sequence(), normal_up);
+  ASSERT_TRUE(exits_with(session, GetParam().status));
+  EXPECT_TRUE(terminal_given_back(session, normal_up));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TerminalEnd,

@@ -13,9 +13,29 @@
 #include "ui/console.h"
 #include "ui/keyboard.h"
 #include "ui/line_input.h"
+#include "ui/screen.h"
 #include "ui/terminal.h"
 
 namespace layerwind::test_support {
+
+// Everything the program keeps between keys back as at start-up.
+inline void reset_program() {
+  reset_design();
+  reset_console();
+  reset_keyboard();
+  reset_line_input();
+}
+
+// The screen the whole program shows once it has taken `keys`, typed from a fresh start.
+inline Screen screen_after(std::string_view keys) {
+  ScriptedTerminal terminal;
+  terminal.type(keys);
+  reset_program();
+  use_terminal(&terminal);
+  run_program();
+  use_terminal(nullptr);
+  return screen();
+}
 
 class ProgramTest : public ::testing::Test {
  protected:
@@ -44,14 +64,6 @@ class ProgramTest : public ::testing::Test {
   }
 
   ScriptedTerminal keys;
-
- private:
-  static void reset_program() {
-    reset_design();
-    reset_console();
-    reset_keyboard();
-    reset_line_input();
-  }
 };
 
 }  // namespace layerwind::test_support
