@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 #include <thread>
 
 #include "bench/design_one.h"
@@ -110,6 +111,24 @@ class DrainedTerminal {
   std::atomic<bool> stop_ = false;
   std::thread drain_;
 };
+
+// What one such update sends, as the program sends it for key 8 on design 1.
+constexpr std::string_view kStepUpdate =
+    "\x1b[5;45H\x1b[92m\x1b[44m8\x1b[9;37H\x1b[93m\x1b[40m3.5\x1b[10;36H59.8\x1b[13d\b0"
+    "\x1b[17d\b8\x1b[18d\b\b93\x1b[18;55H1\x1b[25;76H\x1b[39;49m\x1b(B\x1b[m";
+
+// The floor of the update's cost: its bytes in one write() to the same kind of terminal.
+void BM_update_write_floor(benchmark::State& state) {
+  DrainedTerminal pty;
+  if (!pty.ready()) {
+    state.SkipWithError("no pseudo-terminal to write to");
+    return;
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(write(STDOUT_FILENO, kStepUpdate.data(), kStepUpdate.size()));
+  }
+}
+BENCHMARK(BM_update_write_floor);
 
 void BM_pass_to_terminal(benchmark::State& state) {
   setenv("TERM", "xterm-256color", 1);

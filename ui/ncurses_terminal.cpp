@@ -460,22 +460,20 @@ void NcursesTerminal::State::paint() {
 
 // Hands ncurses each run of cells that differ from what the terminal shows, one call a run.
 void NcursesTerminal::State::paint_row(int row) {
-  const auto changed = [&](int column) {
-    return !shown_valid || !(shown.cell_at(column, row) == wanted.cell_at(column, row));
-  };
+  const Cell* const want = &wanted.cell_at(1, row);
+  const Cell* const have = &shown.cell_at(1, row);
+  const auto changed = [&](int index) { return !shown_valid || !(have[index] == want[index]); };
   std::array<chtype, kScreenColumns> run;
-  for (int column = 1; column <= kScreenColumns;) {
-    if (!changed(column)) {
-      ++column;
+  for (int index = 0; index < kScreenColumns;) {
+    if (!changed(index)) {
+      ++index;
       continue;
     }
-    const int first = column;
+    const int first = index;
     size_t length = 0;
-    for (; column <= kScreenColumns && changed(column); ++column) {
-      run[length++] = look(wanted.cell_at(column, row));
-    }
+    for (; index < kScreenColumns && changed(index); ++index) run[length++] = look(want[index]);
     // Writes the cells without moving the cursor, so the last cell of the screen is safe.
-    mvwaddchnstr(stdscr, row - 1, first - 1, run.data(), static_cast<int>(length));
+    mvwaddchnstr(stdscr, row - 1, first, run.data(), static_cast<int>(length));
   }
 }
 
