@@ -337,6 +337,8 @@ void NcursesTerminal::State::set_modes() {
   noecho();
   nonl();  // Enter arrives as 13
   intrflush(stdscr, FALSE);
+  // Every update is drawn whole, in one write: ncurses would otherwise poll for typed-ahead
+  // keys during each one and break it off, half drawn, when it found some.
   typeahead(-1);
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);  // the key wait blocks in poll(), never inside ncurses
@@ -422,10 +424,10 @@ void NcursesTerminal::show(const Screen& screen) {
 }
 
 // The next free colour pair, made foreground on background; 0, the terminal's default
-// colours, when the terminal has no pair left.
+// colours, when the terminal has no pair left. A cell holds pair numbers up to 255.
 short NcursesTerminal::State::new_pair(int foreground, int background) {
   const int number = pairs_made + 1;
-  if (number >= COLOR_PAIRS ||
+  if (number >= std::min(COLOR_PAIRS, 256) ||
       init_pair(static_cast<short>(number), static_cast<short>(foreground),
                 static_cast<short>(background)) != OK) {
     return 0;
@@ -558,7 +560,7 @@ void NcursesTerminal::State::stop() {
   sigaction(SIGTSTP, &stop_now, &ours);
   raise(SIGTSTP);
   sigaction(SIGTSTP, &ours, nullptr);
-  // Modes the user set while the program was stopped are the ones to go back to.
+  // The modes found on return are the shell's now, to be given back at the next stop.
   def_shell_mode();
   reset_prog_mode();
 }

@@ -40,7 +40,6 @@ constexpr double kMemoryTargetRatio = 2;
 constexpr double kMemoryTargetMebibytes = 8;
 constexpr double kBytesTargetRatio = 1.5;
 constexpr double kLatencyTargetMilliseconds = 0.5;
-constexpr double kCpuTargetMicroseconds = 20;
 
 struct Options {
   std::string program = LAYERWIND_PATH;
@@ -265,9 +264,9 @@ void print_keys(const Session& session, const std::vector<KeyFigures>& floor, ch
   std::printf("  %-30s %5.3f ms   bare ncurses %.3f ms\n", "key to first byte",
               median_of(session.keys, &KeyFigures::first_ms),
               median_of(floor, &KeyFigures::first_ms));
-  std::printf("  %-30s %5.1f us   bare ncurses %.1f us   (a pass with its update <= %.0f us)\n",
-              "CPU time of the program", cpu, median_of(floor, &KeyFigures::cpu_us),
-              kCpuTargetMicroseconds);
+  std::printf("  %-30s %5.1f us   bare ncurses %.1f us   (waking, reading the key and all;"
+              " make bench times a pass)\n",
+              "CPU time per key", cpu, median_of(floor, &KeyFigures::cpu_us));
   std::printf("  %-30s %5.2f MiB   (<= %.0f MiB)\n", "peak resident memory, session",
               static_cast<double>(session.peak_kibibytes) / 1024, kMemoryTargetMebibytes);
 }
