@@ -158,16 +158,16 @@ void round_at(Digits& digits, int last) {
 
 std::string fixed_text(bool negative, Digits digits, int decimals) {
   round_at(digits, digits.exponent + 1 + decimals);
-  std::string text = negative ? "-" : "";
-  if (digits.exponent < 0) {
-    text += '0';
-  } else {
-    for (int position = 1; position <= digits.exponent + 1; ++position) {
-      text += digits.at(position);
-    }
+  const int whole_digits = std::max(digits.exponent + 1, 1);  // "0" below one
+  const int length = (negative ? 1 : 0) + whole_digits + (decimals > 0 ? decimals + 1 : 0);
+  std::string text(static_cast<std::size_t>(length), '0');
+  auto next = text.begin();
+  if (negative) *next++ = '-';
+  for (int position = 1; position <= whole_digits; ++position) {
+    *next++ = digits.exponent < 0 ? '0' : digits.at(position);
   }
-  if (decimals > 0) text += '.';
-  for (int j = 1; j <= decimals; ++j) text += digits.at(digits.exponent + 1 + j);
+  if (decimals > 0) *next++ = '.';
+  for (int j = 1; j <= decimals; ++j) *next++ = digits.at(digits.exponent + 1 + j);
   return text;
 }
 
