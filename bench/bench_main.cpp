@@ -63,11 +63,12 @@ void print_targets(const KeepingReporter& figures) {
   const double pass = figures.nanoseconds("BM_pass_to_terminal");
   const double drawing = figures.nanoseconds("BM_pass_in_memory");
   const double write_floor = figures.nanoseconds("BM_update_write_floor");
+  const double bare_floor = figures.nanoseconds("BM_update_bare_ncurses_floor");
   if (pass > 0) {
-    std::printf("  %-34s %8.2f us   of it drawing %.2f us; the write() alone %.2f us"
-                "   <= 20 us: %s\n",
+    std::printf("  %-34s %8.2f us   of it drawing %.2f us; floors: the write() alone %.2f us,"
+                " bare ncurses %.2f us   <= 20 us: %s\n",
                 "a pass with its terminal update", pass / 1000, drawing / 1000,
-                write_floor / 1000, verdict(pass <= 20000));
+                write_floor / 1000, bare_floor / 1000, verdict(pass <= 20000));
   }
 }
 
