@@ -134,6 +134,10 @@ std::optional<Clock::time_point> TerminalRun::read_until_showing(const Snapshot&
   const Clock::time_point deadline = Clock::now() + limit;
   while (Clock::now() < deadline) {
     if (!read_some(milliseconds{50}, output)) continue;
+    // Whatever is already there is read before the screen is looked at, so that looking
+    // does not hold up the reading and the times stay those of the bytes.
+    while (read_some(milliseconds{0}, output)) {
+    }
     if (snapshot() == wanted) return output.last;
   }
   return std::nullopt;
