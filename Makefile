@@ -1,6 +1,6 @@
 # A thin wrapper over CMake presets. Each target first installs the Debian packages the
 # build needs, where they are missing.
-.PHONY: run test sanitize fuzz bench screenshot package deps clean
+.PHONY: run test sanitize fuzz bench probe screenshot package deps clean
 
 run: deps
 	cmake --preset default
@@ -19,10 +19,19 @@ fuzz: deps
 	cmake --build --preset fuzz
 	scripts/run-fuzzers
 
+# Medians of ten runs of each benchmark, then each target beside its figure and floor.
 bench: deps
 	cmake --preset default
-	cmake --build --preset default
-	./build/bench/layerwind_bench
+	cmake --build --preset default --target layerwind_bench
+	./build/bench/layerwind_bench --benchmark_repetitions=10 --benchmark_min_time=0.2 \
+	  --benchmark_report_aggregates_only=true
+
+# The program on a pseudo-terminal beside bare ncurses programs: start, memory, bytes and
+# time per key.
+probe: deps
+	cmake --preset default
+	cmake --build --preset default --target layerwind_probe
+	./build/bench/layerwind_probe
 
 # Redraws doc/results-screen.svg, the README's picture, from the program as it now is.
 screenshot: deps

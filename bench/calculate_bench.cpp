@@ -4,21 +4,12 @@
 
 #include <cmath>
 
+#include "bench/design_one.h"
 #include "model/calculate.h"
 #include "model/design.h"
 
 namespace layerwind {
 namespace {
-
-void load_design_one() {
-  reset_design();
-  design.A = 20;
-  design.B = 40;
-  design.C = 20;
-  design.N = 200;
-  design.RATIO = 0.85;
-  design.F = 1000;
-}
 
 void BM_calculate(benchmark::State& state) {
   load_design_one();

@@ -61,11 +61,7 @@ void dispatch_choice() {
 // One pass per accepted key, until S.
 void work_on_design() {
   do {
-    LIMITINPUTS();
-    WRITEINPUTS();
-    CALCULATE();
-    WRITERESULTS();
-    write_key_legend();
+    draw_design();
     choose_key(kResultsKeys);
     dispatch_choice();
   } while (design.CHOICE != 'S');
@@ -82,6 +78,14 @@ void work_on_design() {
 }
 
 }  // namespace
+
+void draw_design() {
+  LIMITINPUTS();
+  WRITEINPUTS();
+  CALCULATE();
+  WRITERESULTS();
+  write_key_legend();
+}
 
 int run_program() {
   try {

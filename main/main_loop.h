@@ -7,4 +7,8 @@ namespace layerwind {
 // exit status: 0 after Q, 255 after Ctrl-Break, or the status of a lost terminal or signal.
 int run_program();
 
+// What one pass on the results screen draws before it waits for a key: the inputs brought
+// within their limits and shown, the calculation, its results and the key legend.
+void draw_design();
+
 }  // namespace layerwind

@@ -1,5 +1,7 @@
 #include "ui/console.h"
 
+#include <algorithm>
+
 namespace layerwind {
 namespace {
 
@@ -85,15 +87,22 @@ void TEXTBACKGROUND(int colour) {
 }
 
 void write_text(std::string_view text) {
-  for (char character : text) {
-    Cell& cell = console.screen.cell_at(console.window.left + console.column - 1,
-                                        console.window.top + console.row - 1);
-    cell = blank();
-    cell.character = static_cast<unsigned char>(character);
-    if (console.column < window_width()) {
-      place_cursor(console.column + 1, console.row);
+  while (!text.empty()) {
+    // As much as fits on the cursor's row of the window goes in at once.
+    const int room = window_width() - console.column + 1;
+    const int count = static_cast<int>(std::min<size_t>(text.size(), static_cast<size_t>(room)));
+    const int row = console.window.top + console.row - 1;
+    const int first = console.window.left + console.column - 1;
+    Cell cell = blank();
+    for (int i = 0; i < count; ++i) {
+      cell.character = static_cast<unsigned char>(text[static_cast<size_t>(i)]);
+      console.screen.cell_at(first + i, row) = cell;
+    }
+    text.remove_prefix(static_cast<size_t>(count));
+    if (count < room) {
+      place_cursor(console.column + count, console.row);
     } else {
-      next_row();
+      next_row();  // the last column was written: on to the next row at once
     }
   }
 }

@@ -151,8 +151,11 @@ void note_signal(int number) {
   errno = saved_errno;
 }
 
-// Installed before ncurses starts, so that it leaves these signals to us.
-constexpr std::array kCaughtSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGCONT};
+// Installed before ncurses starts, so that it leaves these signals to us. A stop request
+// left to ncurses would cost two system calls on every update, which ncurses spends holding
+// its own stop handler off while it draws.
+constexpr std::array kCaughtSignals{SIGINT,   SIGTERM, SIGHUP, SIGQUIT,
+                                    SIGWINCH, SIGCONT, SIGTSTP};
 
 // An environment variable set for as long as this lives, then put back as it was.
 class EnvironmentOverride {
@@ -222,13 +225,16 @@ struct NcursesTerminal::State {
   void give_back();
 
   std::optional<KeyEvent> take_signals();
+  void stop();
   void read_codes();
   bool wait_for_input();  // false when the terminal has gone away
   void resize();
 
   void paint();
+  void paint_row(int row);
   void show_size_message();
   chtype look(const Cell& cell);
+  short new_pair(int foreground, int background);
   void flush();
   int milliseconds_since_input() const;
 
@@ -243,6 +249,7 @@ struct NcursesTerminal::State {
 
   int colours = 0;
   std::array<std::array<short, 8>, 16> pairs{};  // 0 until allocated
+  short pairs_made = 0;
   std::unordered_map<int, KeyEvent> keys;
   KeyDecoder decoder;
   Clock::time_point last_input = Clock::now();
@@ -330,6 +337,9 @@ void NcursesTerminal::State::set_modes() {
   noecho();
   nonl();  // Enter arrives as 13
   intrflush(stdscr, FALSE);
+  // Every update is drawn whole, in one write: ncurses would otherwise poll for typed-ahead
+  // keys during each one and break it off, half drawn, when it found some.
+  typeahead(-1);
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);  // the key wait blocks in poll(), never inside ncurses
   set_escdelay(KeyDecoder::kQuietMilliseconds);
@@ -413,6 +423,18 @@ void NcursesTerminal::show(const Screen& screen) {
   state.paint();
 }
 
+// The next free colour pair, made foreground on background; 0, the terminal's default
+// colours, when the terminal has no pair left. A cell holds pair numbers up to 255.
+short NcursesTerminal::State::new_pair(int foreground, int background) {
+  const int number = pairs_made + 1;
+  if (number >= std::min(COLOR_PAIRS, 256) ||
+      init_pair(static_cast<short>(number), static_cast<short>(foreground),
+                static_cast<short>(background)) != OK) {
+    return 0;
+  }
+  return pairs_made = static_cast<short>(number);
+}
+
 chtype NcursesTerminal::State::look(const Cell& cell) {
   const CellStyle style = cell_style(cell, colours);
   chtype attributes = static_cast<unsigned char>(shown_character(cell.character));
@@ -420,8 +442,7 @@ chtype NcursesTerminal::State::look(const Cell& cell) {
   if (style.reverse) attributes |= A_REVERSE;
   if (style.foreground >= 0) {
     short& pair = pairs[style.foreground][style.background];
-    if (pair == 0)
-      pair = static_cast<short>(std::max(0, alloc_pair(style.foreground, style.background)));
+    if (pair == 0) pair = new_pair(style.foreground, style.background);
     attributes |= COLOR_PAIR(pair);
   }
   return attributes;
@@ -429,13 +450,7 @@ chtype NcursesTerminal::State::look(const Cell& cell) {
 
 void NcursesTerminal::State::paint() {
   for (int row = 1; row <= kScreenRows; ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      const Cell& cell = wanted.cell_at(column, row);
-      if (shown_valid && shown.cell_at(column, row) == cell) continue;
-      const chtype drawn = look(cell);
-      // Writes the cell without moving the cursor, so the last cell of the screen is safe.
-      mvwaddchnstr(stdscr, row - 1, column - 1, &drawn, 1);
-    }
+    if (!shown_valid || !wanted.same_row(shown, row)) paint_row(row);
   }
   const Position cursor = wanted.cursor();
   wmove(stdscr, cursor.row - 1, cursor.column - 1);
@@ -443,6 +458,25 @@ void NcursesTerminal::State::paint() {
   shown_valid = true;
   message_shown = false;
   flush();
+}
+
+// Hands ncurses each run of cells that differ from what the terminal shows, one call a run.
+void NcursesTerminal::State::paint_row(int row) {
+  const Cell* const want = &wanted.cell_at(1, row);
+  const Cell* const have = &shown.cell_at(1, row);
+  const auto changed = [&](int index) { return !shown_valid || !(have[index] == want[index]); };
+  std::array<chtype, kScreenColumns> run;
+  for (int index = 0; index < kScreenColumns;) {
+    if (!changed(index)) {
+      ++index;
+      continue;
+    }
+    const int first = index;
+    size_t length = 0;
+    for (; index < kScreenColumns && changed(index); ++index) run[length++] = look(want[index]);
+    // Writes the cells without moving the cursor, so the last cell of the screen is safe.
+    mvwaddchnstr(stdscr, row - 1, first, run.data(), static_cast<int>(length));
+  }
 }
 
 void NcursesTerminal::State::show_size_message() {
@@ -503,6 +537,9 @@ std::optional<KeyEvent> NcursesTerminal::State::take_signals() {
         // Back from a stop: whoever had the terminal meanwhile may have changed it.
         reset_prog_mode();
         resized = true;
+      } else if (number == SIGTSTP) {
+        stop();
+        resized = true;
       } else if (!event) {
         event = number == SIGINT ? KeyEvent::ctrl_break() : KeyEvent::end(128 + number);
       }
@@ -510,6 +547,22 @@ std::optional<KeyEvent> NcursesTerminal::State::take_signals() {
   }
   if (resized) resize();
   return event;
+}
+
+// Gives the terminal back and stops, as job control asks, then takes it again. A program
+// whose process group has no shell to resume it is not stopped at all.
+void NcursesTerminal::State::stop() {
+  endwin();
+  struct sigaction stop_now {};
+  stop_now.sa_handler = SIG_DFL;
+  sigemptyset(&stop_now.sa_mask);
+  struct sigaction ours {};
+  sigaction(SIGTSTP, &stop_now, &ours);
+  raise(SIGTSTP);
+  sigaction(SIGTSTP, &ours, nullptr);
+  // The modes found on return are the shell's now, to be given back at the next stop.
+  def_shell_mode();
+  reset_prog_mode();
 }
 
 // Reads what ncurses has without waiting, until one key is decoded; the rest stays queued

@@ -6,9 +6,23 @@
 // as INF, -INF or NAN, right-aligned the same way.
 #pragma once
 
+#include <array>
 #include <string>
 
 namespace layerwind {
+
+inline constexpr int kSignificantDigits = 18;
+
+// A finite, positive magnitude to 18 significant digits, rounded half to even from its
+// exact binary value: the digits, and the power of ten of the first ("123456789000000000"
+// and 2 for 123.456789).
+struct SignificantDigits {
+  std::array<char, kSignificantDigits> digits{};
+  int exponent = 0;
+  bool operator==(const SignificantDigits&) const = default;
+};
+
+SignificantDigits significant_digits(double magnitude);
 
 // The field's text: blanks in front up to `width`, nothing cut off. Decimals above 18
 // count as 18, below 0 as none.

@@ -1,6 +1,16 @@
 #include "ui/screen.h"
 
+#include <cstring>
+#include <type_traits>
+
 namespace layerwind {
+
+// Cells compare equal exactly when their bytes do, so whole rows compare as memory.
+static_assert(std::has_unique_object_representations_v<Cell>);
+
+bool Screen::same_row(const Screen& other, int row) const {
+  return std::memcmp(&cell_at(1, row), &other.cell_at(1, row), kScreenColumns * sizeof(Cell)) == 0;
+}
 
 std::string Screen::row_text(int row) const {
   std::string text;

@@ -52,6 +52,9 @@ class Screen {
   Position cursor() const { return cursor_; }
   void set_cursor(Position position) { cursor_ = position; }
 
+  // Whether `row` holds the same cells here as in `other`.
+  bool same_row(const Screen& other, int row) const;
+
   // One row's characters, 80 of them, trailing blanks included.
   std::string row_text(int row) const;
   // All 25 rows, each closed with '|' and a newline so trailing blanks show.

@@ -274,6 +274,29 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminalEnd,
                                            EndCase{"Sigquit", SIGQUIT, 131}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Here no shell could resume the program, so a stop request must not stop it: the program
+// gives the terminal back for the stop that does not come, then takes it again at once.
+TEST(TerminalStop, WithoutJobControlTheProgramCarriesOnWithItsScreen) {
+  PtySession session(kKeyEcho, {.alternate_screen = true});
+  ASSERT_TRUE(ready(session));
+  session.send("a");
+  ASSERT_TRUE(session.wait_for_text("chr 97"));
+
+  session.signal(SIGTSTP);
+  session.send("b");
+  ASSERT_TRUE(session.wait_for_text("chr 98")) << session.screen_text();
+  EXPECT_TRUE(session.alternate_screen_active());
+  EXPECT_FALSE(same_modes(session.modes(), session.initial_modes()));
+  EXPECT_EQ(logged_keys(session), (std::vector<std::string>{"chr 97", "chr 98"}));
+  EXPECT_EQ(session.row_text(kColourRow).substr(0, 16), "0123456789ABCDEF");
+
+  session.send("q");
+  const auto end = session.wait_for_exit();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->status, 0);
+  EXPECT_TRUE(same_modes(session.modes(), session.initial_modes()));
+}
+
 TEST(TerminalException, EscapingOneStillGivesTheTerminalBack) {
   PtySession session(kKeyEcho, {.alternate_screen = true});
   ASSERT_TRUE(ready(session));

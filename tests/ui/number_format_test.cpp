@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <ostream>
+#include <random>
 #include <string>
 
 #include "ui/console.h"
@@ -105,6 +109,60 @@ const FieldCase kLargeAndOdd[] = {
     {"the widest field", 1, 255, 0, blanks(254) + "1"},
 };
 INSTANTIATE_TEST_SUITE_P(LargeAndOdd, FieldTest, ::testing::ValuesIn(kLargeAndOdd));
+
+// The standard library's correctly rounded digits, against which the field's own digits are
+// checked.
+SignificantDigits library_digits(double magnitude) {
+  char text[40];
+  const auto end = std::to_chars(text, text + sizeof text, magnitude,
+                                 std::chars_format::scientific, kSignificantDigits - 1)
+                       .ptr;
+  SignificantDigits digits;
+  digits.digits[0] = text[0];
+  std::copy(text + 2, text + 1 + kSignificantDigits, digits.digits.begin() + 1);
+  const char* exponent = text + 2 + kSignificantDigits;
+  if (*exponent == '+') ++exponent;
+  std::from_chars(exponent, end, digits.exponent);
+  return digits;
+}
+
+std::string shown(const SignificantDigits& digits) {
+  return std::string(digits.digits.begin(), digits.digits.end()) + "e" +
+         std::to_string(digits.exponent);
+}
+
+TEST(SignificantDigitsTest, TiesGoToTheEvenDigit) {
+  // Exactly 19 digits, the last a 5: 1000000000000000.125 and .375.
+  EXPECT_EQ(shown(significant_digits(1000000000000000.125)), "100000000000000012e15");
+  EXPECT_EQ(shown(significant_digits(1000000000000000.375)), "100000000000000038e15");
+}
+
+TEST(SignificantDigitsTest, AgreeWithTheLibraryOverEveryMagnitude) {
+  std::mt19937_64 random(20240611);
+  const auto check = [](double magnitude) {
+    ASSERT_EQ(shown(significant_digits(magnitude)), shown(library_digits(magnitude)))
+        << std::hexfloat << magnitude;
+  };
+  // Each decade the fields show, and the decades on either side where the integer
+  // arithmetic gives way to the library.
+  for (int decade = -8; decade <= 18; ++decade) {
+    std::uniform_real_distribution<double> within(std::pow(10.0, decade),
+                                                  std::pow(10.0, decade + 1));
+    for (int i = 0; i < 5000; ++i) check(within(random));
+    check(std::pow(10.0, decade));
+    check(std::nextafter(std::pow(10.0, decade), 0.0));
+  }
+  // Any bit pattern of a positive finite double.
+  for (int i = 0; i < 20000; ++i) {
+    const double magnitude = std::bit_cast<double>(random() >> 1);
+    if (std::isfinite(magnitude) && magnitude > 0) check(magnitude);
+  }
+  // Powers of two, whose expansions end exactly, and integers near 2^53.
+  for (int power = -30; power <= 60; ++power) check(std::ldexp(1.0, power));
+  for (std::uint64_t n = (1ULL << 53) - 50; n < (1ULL << 53) + 50; ++n) {
+    check(static_cast<double>(n));
+  }
+}
 
 TEST(WriteNumberTest, WritesTheFieldAtTheCursorWithoutALineEnd) {
   reset_console();

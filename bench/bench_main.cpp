@@ -1,0 +1,85 @@
+// Runs the benchmarks as Google Benchmark does, then prints each target beside the figure
+// measured and its floor, all from this one run. With --benchmark_repetitions the figures
+// are medians.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Keeps the CPU time of every run, in nanoseconds, by benchmark.
+class KeepingReporter : public benchmark::ConsoleReporter {
+ public:
+  KeepingReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const double nanoseconds =
+          run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      const std::string& name = run.run_name.function_name;
+      if (run.run_type == Run::RT_Iteration) {
+        iterations_[name].push_back(nanoseconds);
+      } else if (run.aggregate_name == "median") {
+        medians_[name] = nanoseconds;
+      }
+    }
+  }
+
+  // The benchmark's median CPU time in nanoseconds, or a negative number when it did not run.
+  double nanoseconds(const std::string& name) const {
+    if (const auto median = medians_.find(name); median != medians_.end()) return median->second;
+    const auto runs = iterations_.find(name);
+    if (runs == iterations_.end() || runs->second.empty()) return -1;
+    std::vector<double> times = runs->second;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+  }
+
+ private:
+  std::map<std::string, std::vector<double>> iterations_;
+  std::map<std::string, double> medians_;
+};
+
+const char* verdict(bool met) { return met ? "met" : "NOT MET"; }
+
+void print_targets(const KeepingReporter& figures) {
+  std::printf("\nTargets, CPU time per call\n");
+  const double calculate = figures.nanoseconds("BM_calculate");
+  const double straight = figures.nanoseconds("BM_calc_floor_straight_line");
+  if (calculate > 0 && straight > 0) {
+    const double ratio = calculate / straight;
+    std::printf("  %-34s %8.1f ns   straight-line floor %.1f ns, ratio %.2f"
+                "   <= 100 ns and <= 1.5 x floor: %s\n",
+                "CALCULATE", calculate, straight, ratio,
+                verdict(calculate <= 100 && ratio <= 1.5));
+  }
+  const double pass = figures.nanoseconds("BM_pass_to_terminal");
+  const double drawing = figures.nanoseconds("BM_pass_in_memory");
+  const double write_floor = figures.nanoseconds("BM_update_write_floor");
+  const double bare_floor = figures.nanoseconds("BM_update_bare_ncurses_floor");
+  if (pass > 0) {
+    std::printf("  %-34s %8.2f us   of it drawing %.2f us; floors: the write() alone %.2f us,"
+                " bare ncurses %.2f us   <= 20 us: %s\n",
+                "a pass with its terminal update", pass / 1000, drawing / 1000,
+                write_floor / 1000, bare_floor / 1000, verdict(pass <= 20000));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  KeepingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  print_targets(reporter);
+  return 0;
+}

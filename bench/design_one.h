@@ -1,0 +1,45 @@
+// Worked design 1, the coil the benchmarks measure: 20 mm inside and 40 mm outside
+// diameter, 20 mm long, 200 turns, wire ratio 0.85, at 1000 kHz.
+#pragma once
+
+#include <cstdint>
+
+#include "main/main_loop.h"
+#include "model/adjust.h"
+#include "model/design.h"
+#include "ui/console.h"
+#include "ui/form_screen.h"
+#include "ui/keyboard.h"
+#include "ui/results_screen.h"
+
+namespace layerwind {
+
+// A fresh design record holding design 1's inputs.
+inline void load_design_one() {
+  reset_design();
+  design.A = 20;
+  design.B = 40;
+  design.C = 20;
+  design.N = 200;
+  design.RATIO = 0.85;
+  design.F = 1000;
+}
+
+// The results screen of design 1, as the user sees it after typing it in.
+inline void show_design_one() {
+  load_design_one();
+  reset_console();
+  reset_keyboard();
+  INPUTSCREEN();
+  RESULTSSCREEN();
+  draw_design();
+}
+
+// Turns up and down in turn, as a user holding 8 and then 7 would: every pass changes a
+// dozen figures, and the design stays where it started.
+inline void step_turns(std::int64_t pass) {
+  design.CHOICE = pass % 2 == 0 ? '8' : '7';
+  ADJUSTDESIGN();
+}
+
+}  // namespace layerwind
