@@ -323,6 +323,9 @@ void NcursesTerminal::State::catch_signals() {
   struct sigaction action {};
   action.sa_handler = note_signal;
   sigemptyset(&action.sa_mask);
+  // A write to a slow terminal goes on after a signal instead of being cut short; the key
+  // wait still wakes, since poll() is never restarted.
+  action.sa_flags = SA_RESTART;
   for (size_t i = 0; i < kCaughtSignals.size(); ++i) {
     sigaction(kCaughtSignals[i], nullptr, &previous_actions[i]);
     // A signal ignored by whoever started us (nohup, a background job) stays ignored.
