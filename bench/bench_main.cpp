@@ -23,7 +23,8 @@ class KeepingReporter : public benchmark::ConsoleReporter {
       if (run.error_occurred) continue;
       const double nanoseconds =
           run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      const std::string& name = run.run_name.function_name;
+      std::string name = run.run_name.function_name;
+      if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
       if (run.run_type == Run::RT_Iteration) {
         iterations_[name].push_back(nanoseconds);
       } else if (run.aggregate_name == "median") {
@@ -69,6 +70,25 @@ void print_targets(const KeepingReporter& figures) {
                 " bare ncurses %.2f us   <= 20 us: %s\n",
                 "a pass with its terminal update", pass / 1000, drawing / 1000,
                 write_floor / 1000, bare_floor / 1000, verdict(pass <= 20000));
+  }
+
+  // The command line: a million generated designs, parsed, calculated and written as CSV.
+  constexpr double kBatchLines = 1e6;
+  if (const double batch = figures.nanoseconds("BM_batch_csv_million_lines"); batch > 0) {
+    const double designs_per_second = kBatchLines / (batch / 1e9);
+    std::printf("  %-34s %8.0f k/s   >= 1000 k/s on one core: %s\n", "designs through --calc -",
+                designs_per_second / 1000, verdict(designs_per_second >= 1e6));
+  }
+  double slowest_exact = -1;
+  for (int shape = 0;; ++shape) {
+    const double exact = figures.nanoseconds("BM_exact_inductance/" + std::to_string(shape));
+    if (exact < 0) break;
+    slowest_exact = std::max(slowest_exact, exact);
+  }
+  if (slowest_exact > 0) {
+    std::printf("  %-34s %8.2f ms   <= 5 ms per design: %s\n",
+                "exact inductance, slowest shape", slowest_exact / 1e6,
+                verdict(slowest_exact <= 5e6));
   }
 }
 
