@@ -213,6 +213,167 @@ bool fits(int rows, int columns) {
   return rows >= kScreenRows && columns >= kScreenColumns;
 }
 
+// A terminfo string, or nothing when the terminal lacks it or it asks for padding delays,
+// which only the terminfo output routines know how to give.
+std::optional<std::string> plain_capability(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return std::nullopt;
+  std::string text = value;
+  if (text.find("$<") != std::string::npos) return std::nullopt;
+  return text;
+}
+
+// Composes the bytes of an ordinary update from the terminal's own terminfo strings. The
+// cells that change are known exactly, and ncurses' update, which prices every kind of
+// cursor motion by formatting each one, costs several times all the rest of a key's work.
+// Only terminals whose strings need no padding and whose attributes combine freely with
+// colour are composed for; full repaints always go through ncurses.
+class UpdateComposer {
+ public:
+  // Reads the strings it needs for a terminal of `colours` colours; false when the terminal
+  // lacks one, and ncurses then draws everything.
+  bool load(int colours) {
+    colours_ = colours;
+    const int no_colour_video = tigetnum("ncv");
+    constexpr int kReverseAndBold = (1 << 2) | (1 << 5);
+    if (tigetnum("xmc") > 0 || (no_colour_video > 0 && (no_colour_video & kReverseAndBold))) {
+      return ready_ = false;
+    }
+    auto address = plain_capability("cup");
+    auto reset = plain_capability("sgr0");
+    if (!address || !reset) return ready_ = false;
+    cursor_address_ = *address;
+    reset_ = *reset;
+    // Bold and reverse are needed only where colours run short.
+    if (colours_ < 16) {
+      auto bold = plain_capability("bold");
+      if (!bold) return ready_ = false;
+      bold_ = *bold;
+    }
+    if (colours_ < 8) {
+      auto reverse = plain_capability("rev");
+      if (!reverse) return ready_ = false;
+      reverse_ = *reverse;
+    } else {
+      auto foreground = plain_capability("setaf");
+      auto background = plain_capability("setab");
+      if (!foreground || !background) return ready_ = false;
+      for (int colour = 0; colour < 16; ++colour) {
+        foregrounds_[colour] = tiparm(foreground->c_str(), colour);
+      }
+      for (int colour = 0; colour < 8; ++colour) {
+        backgrounds_[colour] = tiparm(background->c_str(), colour);
+      }
+    }
+    return ready_ = true;
+  }
+
+  bool ready() const { return ready_; }
+
+  // The update from `shown` to `wanted`: each run of changed cells after one cursor move,
+  // attributes changed only where they differ, then the cursor put where it belongs.
+  const std::string& update(const Screen& shown, const Screen& wanted) {
+    out_.clear();
+    for (int row = 1; row <= kScreenRows; ++row) {
+      if (!wanted.same_row(shown, row)) add_row(shown, wanted, row);
+    }
+    move_to(wanted.cursor());
+    return out_;
+  }
+
+  // Back to the terminal's plain attributes and to `cursor`: where ncurses left them.
+  const std::string& hand_back(Position cursor) {
+    out_.clear();
+    add_reset();
+    move_to(cursor);
+    return out_;
+  }
+
+ private:
+  // A stretch of this many unchanged cells or fewer between two changes is written again
+  // rather than moved over: a cursor address costs more bytes.
+  static constexpr int kGapWorthWriting = 3;
+
+  void add_row(const Screen& shown, const Screen& wanted, int row) {
+    const auto changed = [&](int column) {
+      return !(wanted.cell_at(column, row) == shown.cell_at(column, row));
+    };
+    for (int column = 1; column <= kScreenColumns;) {
+      if (!changed(column)) {
+        ++column;
+        continue;
+      }
+      const int first = column;
+      int last = column;
+      for (int next = column + 1;
+           next <= kScreenColumns && next - last <= kGapWorthWriting + 1; ++next) {
+        if (changed(next)) last = next;
+      }
+      move_to({first, row});
+      for (int at = first; at <= last; ++at) add_cell(wanted.cell_at(at, row));
+      column = last + 1;
+    }
+  }
+
+  void add_cell(const Cell& cell) {
+    set_style(cell_style(cell, colours_));
+    out_ += shown_character(cell.character);
+  }
+
+  void move_to(Position position) {
+    std::string& address = addresses_[static_cast<size_t>(
+        (position.row - 1) * kScreenColumns + position.column - 1)];
+    if (address.empty()) address = tiparm(cursor_address_.c_str(), position.row - 1,
+                                          position.column - 1);
+    out_ += address;
+  }
+
+  void add_reset() {
+    out_ += reset_;
+    pen_ = CellStyle{};
+  }
+
+  void set_style(const CellStyle& style) {
+    if (style == pen_) return;
+    // Attributes and the terminal's own colours can only be left by starting afresh.
+    if ((pen_.bold && !style.bold) || (pen_.reverse && !style.reverse) ||
+        (pen_.foreground >= 0 && style.foreground < 0) ||
+        (pen_.background >= 0 && style.background < 0)) {
+      add_reset();
+    }
+    if (style.bold && !pen_.bold) out_ += bold_;
+    if (style.reverse && !pen_.reverse) out_ += reverse_;
+    if (style.foreground >= 0 && style.foreground != pen_.foreground) {
+      out_ += foregrounds_[static_cast<size_t>(style.foreground)];
+    }
+    if (style.background >= 0 && style.background != pen_.background) {
+      out_ += backgrounds_[static_cast<size_t>(style.background)];
+    }
+    pen_ = style;
+  }
+
+  bool ready_ = false;
+  int colours_ = 0;
+  std::string cursor_address_, reset_, bold_, reverse_;
+  std::array<std::string, 16> foregrounds_;
+  std::array<std::string, 8> backgrounds_;
+  std::array<std::string, kScreenColumns * kScreenRows> addresses_;  // made on first use
+  CellStyle pen_;  // the terminal's attributes as the last update left them
+  std::string out_;
+};
+
+// Writes all of `bytes`, however the system splits the write; gives up on an error, when
+// the terminal has gone away and the key wait is about to notice.
+void write_all(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    done += static_cast<size_t>(written);
+  }
+}
+
 }  // namespace
 
 struct NcursesTerminal::State {
@@ -231,6 +392,9 @@ struct NcursesTerminal::State {
   void resize();
 
   void paint();
+  void compose_update();
+  void paint_with_ncurses();
+  void hand_back_to_ncurses();
   void paint_row(int row);
   void show_size_message();
   chtype look(const Cell& cell);
@@ -258,6 +422,11 @@ struct NcursesTerminal::State {
   bool has_wanted = false;
   Screen shown;  // what the terminal shows, while shown_valid
   bool shown_valid = false;
+  Screen drawn;  // what ncurses holds in its window, while drawn_valid
+  bool drawn_valid = false;
+  UpdateComposer composer;
+  bool ncurses_behind = false;  // composed updates went out since ncurses' last
+  Position ncurses_cursor;      // where ncurses' last update left the cursor
   bool too_small = false;
   bool message_shown = false;  // the too-small message is on the terminal
 };
@@ -354,6 +523,7 @@ void NcursesTerminal::State::set_modes() {
     use_default_colors();
   }
   keys = key_table();
+  composer.load(colours);
   too_small = !fits(LINES, COLS);
   // Until endwin() has been called once, ncurses flushes its output after every cursor
   // movement: an update of several rows would leave in as many writes. Calling it now,
@@ -370,6 +540,7 @@ void NcursesTerminal::State::give_back() {
     std::set_terminate(previous_terminate);
   }
   if (curses != nullptr) {
+    hand_back_to_ncurses();
     endwin();
     std::fflush(output);
     delscreen(curses);
@@ -452,22 +623,53 @@ chtype NcursesTerminal::State::look(const Cell& cell) {
 }
 
 void NcursesTerminal::State::paint() {
-  for (int row = 1; row <= kScreenRows; ++row) {
-    if (!shown_valid || !wanted.same_row(shown, row)) paint_row(row);
+  // The bottom-right cell of a terminal just the screen's size goes through ncurses, which
+  // knows how to write it without scrolling.
+  const bool corner_changes = LINES == kScreenRows && COLS == kScreenColumns &&
+                              !(wanted.cell_at(kScreenColumns, kScreenRows) ==
+                                shown.cell_at(kScreenColumns, kScreenRows));
+  if (shown_valid && composer.ready() && !corner_changes) {
+    compose_update();
+  } else {
+    paint_with_ncurses();
   }
-  const Position cursor = wanted.cursor();
-  wmove(stdscr, cursor.row - 1, cursor.column - 1);
   shown = wanted;
   shown_valid = true;
   message_shown = false;
+}
+
+void NcursesTerminal::State::compose_update() {
+  write_all(fileno(output), composer.update(shown, wanted));
+  ncurses_behind = true;
+}
+
+void NcursesTerminal::State::paint_with_ncurses() {
+  hand_back_to_ncurses();
+  for (int row = 1; row <= kScreenRows; ++row) {
+    if (!drawn_valid || !wanted.same_row(drawn, row)) paint_row(row);
+  }
+  const Position cursor = wanted.cursor();
+  wmove(stdscr, cursor.row - 1, cursor.column - 1);
+  drawn = wanted;
+  drawn_valid = true;
+  ncurses_cursor = cursor;
   flush();
+}
+
+// After composed updates ncurses' picture of the terminal is out of date: the attributes
+// and cursor go back to where it left them, and its next update repaints everything.
+void NcursesTerminal::State::hand_back_to_ncurses() {
+  if (!ncurses_behind) return;
+  write_all(fileno(output), composer.hand_back(ncurses_cursor));
+  clearok(curscr, TRUE);
+  ncurses_behind = false;
 }
 
 // Hands ncurses each run of cells that differ from what the terminal shows, one call a run.
 void NcursesTerminal::State::paint_row(int row) {
   const Cell* const want = &wanted.cell_at(1, row);
-  const Cell* const have = &shown.cell_at(1, row);
-  const auto changed = [&](int index) { return !shown_valid || !(have[index] == want[index]); };
+  const Cell* const have = &drawn.cell_at(1, row);
+  const auto changed = [&](int index) { return !drawn_valid || !(have[index] == want[index]); };
   std::array<chtype, kScreenColumns> run;
   for (int index = 0; index < kScreenColumns;) {
     if (!changed(index)) {
@@ -488,6 +690,7 @@ void NcursesTerminal::State::show_size_message() {
           std::to_string(kScreenRows) + ".",
       "It is " + std::to_string(COLS) + "x" + std::to_string(LINES) + " now.",
   };
+  hand_back_to_ncurses();
   werase(stdscr);
   const int top = std::max(0, (LINES - 2) / 2);
   int row = top;
@@ -499,7 +702,9 @@ void NcursesTerminal::State::show_size_message() {
     end_column = std::min(left + width, COLS - 1);
   }
   wmove(stdscr, std::min(row - 1, LINES - 1), end_column);
+  ncurses_cursor = {end_column + 1, std::min(row - 1, LINES - 1) + 1};
   shown_valid = false;
+  drawn_valid = false;
   message_shown = true;
   flush();
 }
@@ -512,11 +717,13 @@ void NcursesTerminal::State::flush() {
 
 void NcursesTerminal::State::resize() {
   const winsize size = terminal_size();
+  hand_back_to_ncurses();
   resize_term(size.ws_row, size.ws_col);
   too_small = !fits(LINES, COLS);
   // After a resize the terminal may have moved or dropped anything: repaint it all.
   clearok(curscr, TRUE);
   shown_valid = false;
+  drawn_valid = false;
   message_shown = false;
   if (!has_wanted) return;
   if (too_small) {
@@ -555,6 +762,7 @@ std::optional<KeyEvent> NcursesTerminal::State::take_signals() {
 // Gives the terminal back and stops, as job control asks, then takes it again. A program
 // whose process group has no shell to resume it is not stopped at all.
 void NcursesTerminal::State::stop() {
+  hand_back_to_ncurses();
   endwin();
   struct sigaction stop_now {};
   stop_now.sa_handler = SIG_DFL;

@@ -4,8 +4,10 @@
 
 #include <string>
 
+#include "support/program_fixture.h"
 #include "tests/e2e/e2e_checks.h"
 #include "tests/e2e/pty_session.h"
+#include "ui/cell_style.h"
 
 namespace layerwind::e2e {
 namespace {
@@ -26,6 +28,58 @@ TEST(Program, DesignOneFromTheIntroductionToQuit) {
   EXPECT_EQ(end->status, 0);
   EXPECT_TRUE(same_modes(session.modes(), session.initial_modes()));
 }
+
+struct TerminalKind {
+  const char* term;
+  int colours;  // as the terminal's description gives them
+};
+
+void PrintTo(const TerminalKind& kind, std::ostream* out) { *out << kind.term; }
+
+class ProgramUpdates : public ::testing::TestWithParam<TerminalKind> {};
+
+// After the first screen, updates carry only what changed: every cell must still end up
+// with the character, colours and attributes the in-memory screen asks for.
+TEST_P(ProgramUpdates, LeaveEveryCellAsTheScreenAsks) {
+  const TerminalKind kind = GetParam();
+  const std::string keys = "e20 40 20 200 0.85 1000\r88zx[I10 20\r9O";
+  const Screen expected = test_support::screen_after(keys);
+
+  PtySession session(kLayerwind, {.term = kind.term});
+  ASSERT_TRUE(session.wait_for_text("E(nter program data now)"));
+  session.send(keys);
+  const bool settled = session.wait_until([&] {
+    const Screen shown = emulated_screen(session);
+    return shown.to_string() == expected.to_string() && shown.cursor() == expected.cursor();
+  });
+  ASSERT_TRUE(settled) << emulated_screen(session).to_string();
+
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const Cell& want = expected.cell_at(column, row);
+      const CellStyle style = cell_style(want, kind.colours);
+      const ScreenCell got = session.cell(column, row);
+      ASSERT_EQ(got.bold, style.bold) << column << "," << row;
+      ASSERT_EQ(got.reverse, style.reverse) << column << "," << row;
+      if (kind.colours == 0) continue;
+      // The emulator's reading takes bold as the bright half of the palette, as it shows.
+      ASSERT_EQ(got.foreground, want.foreground) << column << "," << row;
+      ASSERT_EQ(got.background, want.background) << column << "," << row;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, ProgramUpdates,
+                         ::testing::Values(TerminalKind{"xterm-256color", 256},
+                                           TerminalKind{"xterm", 8},
+                                           TerminalKind{"xterm-mono", 0}),
+                         [](const auto& info) {
+                           std::string name = info.param.term;
+                           for (char& c : name) {
+                             if (c == '-') c = '_';
+                           }
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace layerwind::e2e
