@@ -17,12 +17,7 @@ namespace layerwind {
 // A fresh design record holding design 1's inputs.
 inline void load_design_one() {
   reset_design();
-  design.A = 20;
-  design.B = 40;
-  design.C = 20;
-  design.N = 200;
-  design.RATIO = 0.85;
-  design.F = 1000;
+  set_inputs(design, {20, 40, 20, 200, 0.85, 1000});
 }
 
 // The results screen of design 1, as the user sees it after typing it in.

@@ -136,12 +136,7 @@ void write_json_name(OutputBuffer& out, std::string_view name) {
 }  // namespace
 
 DesignReport evaluate_design(const DesignInputs& given, bool with_exact) {
-  design.A = given.A;
-  design.B = given.B;
-  design.C = given.C;
-  design.N = given.N;
-  design.RATIO = given.RATIO;
-  design.F = given.F;
+  set_inputs(design, given);
   LIMITINPUTS();
   CALCULATE();
   DesignReport report{given, design, with_exact, 0};

@@ -37,11 +37,6 @@ class OutputBuffer {
   bool failed_ = false;
 };
 
-// The six inputs, in the units of the form: mm, mm, mm, turns, ratio, kHz.
-struct DesignInputs {
-  double A = 0, B = 0, C = 0, N = 0, RATIO = 0, F = 0;
-};
-
 struct DesignReport {
   DesignInputs given;
   DesignRecord record;        // inputs after LIMITINPUTS, and every result

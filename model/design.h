@@ -44,6 +44,17 @@ struct DesignRecord {
 
 extern DesignRecord design;
 
+// The six inputs alone, in the units of the form: mm, mm, mm, turns, ratio, kHz.
+struct DesignInputs {
+  double A = 0, B = 0, C = 0, N = 0, RATIO = 0, F = 0;
+};
+
+// Puts the six inputs into `record`, leaving its other fields as they are.
+void set_inputs(DesignRecord& record, const DesignInputs& inputs);
+
+// The six inputs of `record`.
+DesignInputs inputs_of(const DesignRecord& record);
+
 // Puts every field of `design` back to zero, as at start-up.
 void reset_design();
 

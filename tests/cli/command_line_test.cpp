@@ -76,12 +76,7 @@ std::vector<std::string> numbers_in(const std::string& text) {
 
 DesignRecord calculated(double A, double B, double C, double N, double RATIO, double F) {
   reset_design();
-  design.A = A;
-  design.B = B;
-  design.C = C;
-  design.N = N;
-  design.RATIO = RATIO;
-  design.F = F;
+  set_inputs(design, {A, B, C, N, RATIO, F});
   LIMITINPUTS();
   CALCULATE();
   return design;

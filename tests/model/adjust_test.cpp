@@ -11,12 +11,7 @@ namespace {
 
 void load(double A, double B, double C, double N, double RATIO, double F) {
   reset_design();
-  design.A = A;
-  design.B = B;
-  design.C = C;
-  design.N = N;
-  design.RATIO = RATIO;
-  design.F = F;
+  set_inputs(design, {A, B, C, N, RATIO, F});
 }
 
 void press(unsigned char key) {

@@ -100,12 +100,7 @@ class WorkedDesignTest : public ::testing::TestWithParam<WorkedDesign> {};
 TEST_P(WorkedDesignTest, EveryValueMatchesTheTable) {
   const WorkedDesign& d = GetParam();
   DesignRecord record;
-  record.A = d.A;
-  record.B = d.B;
-  record.C = d.C;
-  record.N = d.N;
-  record.RATIO = d.RATIO;
-  record.F = d.F;
+  set_inputs(record, {d.A, d.B, d.C, d.N, d.RATIO, d.F});
   CalculationScratch scratch;
   calculate_record(record, scratch);
 
@@ -119,12 +114,7 @@ TEST_P(WorkedDesignTest, EveryValueMatchesTheTable) {
 TEST_P(WorkedDesignTest, LeavesTheInputsAloneAndRepeatsExactly) {
   const WorkedDesign& d = GetParam();
   DesignRecord first;
-  first.A = d.A;
-  first.B = d.B;
-  first.C = d.C;
-  first.N = d.N;
-  first.RATIO = d.RATIO;
-  first.F = d.F;
+  set_inputs(first, {d.A, d.B, d.C, d.N, d.RATIO, d.F});
   CalculationScratch scratch;
   calculate_record(first, scratch);
   EXPECT_EQ(first.A, d.A);
@@ -171,12 +161,7 @@ TEST(ResistanceRatioTest, NeverBelowOne) {
 
 DesignRecord calculated(double A, double B, double C, double N, double RATIO, double F) {
   DesignRecord r;
-  r.A = A;
-  r.B = B;
-  r.C = C;
-  r.N = N;
-  r.RATIO = RATIO;
-  r.F = F;
+  set_inputs(r, {A, B, C, N, RATIO, F});
   CalculationScratch scratch;
   calculate_record(r, scratch);
   return r;

@@ -2,30 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+
 #include "model/design.h"
 
 namespace layerwind {
 namespace {
 
-struct Inputs {
-  double A, B, C, N, RATIO, F;
-};
-
-Inputs inputs_of(const DesignRecord& r) { return {r.A, r.B, r.C, r.N, r.RATIO, r.F}; }
+using Inputs = DesignInputs;
 
 void load(const Inputs& in) {
   reset_design();
-  design.A = in.A;
-  design.B = in.B;
-  design.C = in.C;
-  design.N = in.N;
-  design.RATIO = in.RATIO;
-  design.F = in.F;
+  set_inputs(design, in);
 }
 
-std::ostream& operator<<(std::ostream& out, const Inputs& in) {
-  return out << "A=" << in.A << " B=" << in.B << " C=" << in.C << " N=" << in.N
-             << " RATIO=" << in.RATIO << " F=" << in.F;
+std::string describe(const Inputs& in) {
+  std::ostringstream out;
+  out << "A=" << in.A << " B=" << in.B << " C=" << in.C << " N=" << in.N
+      << " RATIO=" << in.RATIO << " F=" << in.F;
+  return out.str();
 }
 
 struct LimitCase {
@@ -84,12 +80,12 @@ TEST_P(LimitInputsTest, AppliesTheRulesInOrder) {
   load(c.before);
   LIMITINPUTS();
   const Inputs got = inputs_of(design);
-  EXPECT_EQ(got.A, c.after.A) << got;
-  EXPECT_EQ(got.B, c.after.B) << got;
-  EXPECT_EQ(got.C, c.after.C) << got;
-  EXPECT_EQ(got.N, c.after.N) << got;
-  EXPECT_EQ(got.RATIO, c.after.RATIO) << got;
-  EXPECT_EQ(got.F, c.after.F) << got;
+  EXPECT_EQ(got.A, c.after.A) << describe(got);
+  EXPECT_EQ(got.B, c.after.B) << describe(got);
+  EXPECT_EQ(got.C, c.after.C) << describe(got);
+  EXPECT_EQ(got.N, c.after.N) << describe(got);
+  EXPECT_EQ(got.RATIO, c.after.RATIO) << describe(got);
+  EXPECT_EQ(got.F, c.after.F) << describe(got);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, LimitInputsTest, ::testing::ValuesIn(kLimitCases));
@@ -129,12 +125,12 @@ TEST_P(EntryCheckTest, TouchesOnlyItsOwnInput) {
   load(c.before);
   c.check();
   const Inputs got = inputs_of(design);
-  EXPECT_EQ(got.A, c.after.A) << got;
-  EXPECT_EQ(got.B, c.after.B) << got;
-  EXPECT_EQ(got.C, c.after.C) << got;
-  EXPECT_EQ(got.N, c.after.N) << got;
-  EXPECT_EQ(got.RATIO, c.after.RATIO) << got;
-  EXPECT_EQ(got.F, c.after.F) << got;
+  EXPECT_EQ(got.A, c.after.A) << describe(got);
+  EXPECT_EQ(got.B, c.after.B) << describe(got);
+  EXPECT_EQ(got.C, c.after.C) << describe(got);
+  EXPECT_EQ(got.N, c.after.N) << describe(got);
+  EXPECT_EQ(got.RATIO, c.after.RATIO) << describe(got);
+  EXPECT_EQ(got.F, c.after.F) << describe(got);
 }
 
 INSTANTIATE_TEST_SUITE_P(Checks, EntryCheckTest, ::testing::ValuesIn(kEntryCheckCases));
