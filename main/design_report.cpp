@@ -9,6 +9,7 @@
 #include "model/calculate.h"
 #include "model/exact_inductance.h"
 #include "model/limits.h"
+#include "ui/display_units.h"
 #include "ui/number_format.h"
 
 namespace layerwind {
@@ -84,8 +85,6 @@ struct ResultField {
   std::string_view second_unit = {};
 };
 
-constexpr double kMillimetresPerInch = 25.4;
-constexpr double kFeetPerMetre = 3.28;  // the results panel's factor
 
 const ResultField kResultFields[] = {
     {"UH", "Inductance", &DesignRecord::UH, 1, "micro-henrys"},

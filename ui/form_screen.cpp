@@ -5,14 +5,13 @@
 #include "model/design.h"
 #include "model/limits.h"
 #include "ui/console.h"
+#include "ui/display_units.h"
 #include "ui/line_input.h"
 #include "ui/number_format.h"
 #include "ui/regions.h"
 
 namespace layerwind {
 namespace {
-
-constexpr double kMillimetresPerInch = 25.4;
 
 // Row 1 is blank; rows 2 to 6 hold the labels.
 constexpr std::string_view kLabels[] = {

@@ -4,14 +4,12 @@
 
 #include "model/design.h"
 #include "ui/console.h"
+#include "ui/display_units.h"
 #include "ui/number_format.h"
 #include "ui/regions.h"
 
 namespace layerwind {
 namespace {
-
-constexpr double kMillimetresPerInch = 25.4;
-constexpr double kFeetPerMetre = 3.28;
 
 // Panel rows 1 to 14; row 15 stays blank. Every name ends in column 29 and the units
 // start in column 42, leaving columns 30 to 39 for the values. The last label is exactly

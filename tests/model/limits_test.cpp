@@ -17,6 +17,19 @@ void load(const Inputs& in) {
   set_inputs(design, in);
 }
 
+std::string describe(const Inputs& in);
+
+// Every input of the record equals its expected value exactly.
+::testing::AssertionResult InputsAre(const Inputs& expected) {
+  const Inputs got = inputs_of(design);
+  if (got.A == expected.A && got.B == expected.B && got.C == expected.C &&
+      got.N == expected.N && got.RATIO == expected.RATIO && got.F == expected.F) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure()
+         << "inputs are " << describe(got) << ", expected " << describe(expected);
+}
+
 std::string describe(const Inputs& in) {
   std::ostringstream out;
   out << "A=" << in.A << " B=" << in.B << " C=" << in.C << " N=" << in.N
@@ -79,13 +92,7 @@ TEST_P(LimitInputsTest, AppliesTheRulesInOrder) {
   const LimitCase& c = GetParam();
   load(c.before);
   LIMITINPUTS();
-  const Inputs got = inputs_of(design);
-  EXPECT_EQ(got.A, c.after.A) << describe(got);
-  EXPECT_EQ(got.B, c.after.B) << describe(got);
-  EXPECT_EQ(got.C, c.after.C) << describe(got);
-  EXPECT_EQ(got.N, c.after.N) << describe(got);
-  EXPECT_EQ(got.RATIO, c.after.RATIO) << describe(got);
-  EXPECT_EQ(got.F, c.after.F) << describe(got);
+  EXPECT_TRUE(InputsAre(c.after));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, LimitInputsTest, ::testing::ValuesIn(kLimitCases));
@@ -124,13 +131,7 @@ TEST_P(EntryCheckTest, TouchesOnlyItsOwnInput) {
   const EntryCheckCase& c = GetParam();
   load(c.before);
   c.check();
-  const Inputs got = inputs_of(design);
-  EXPECT_EQ(got.A, c.after.A) << describe(got);
-  EXPECT_EQ(got.B, c.after.B) << describe(got);
-  EXPECT_EQ(got.C, c.after.C) << describe(got);
-  EXPECT_EQ(got.N, c.after.N) << describe(got);
-  EXPECT_EQ(got.RATIO, c.after.RATIO) << describe(got);
-  EXPECT_EQ(got.F, c.after.F) << describe(got);
+  EXPECT_TRUE(InputsAre(c.after));
 }
 
 INSTANTIATE_TEST_SUITE_P(Checks, EntryCheckTest, ::testing::ValuesIn(kEntryCheckCases));
