@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "main/batch.h"
+#include "cli/batch.h"
 #include "model/exact_inductance.h"
 
 namespace layerwind {

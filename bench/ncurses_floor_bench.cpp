@@ -10,8 +10,8 @@
 
 #include "bench/design_one.h"
 #include "bench/drained_terminal.h"
-#include "ui/cell_style.h"
-#include "ui/console.h"
+#include "console/console.h"
+#include "terminal/cell_style.h"
 
 namespace layerwind {
 namespace {

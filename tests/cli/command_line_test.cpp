@@ -1,4 +1,4 @@
-#include "main/command_line.h"
+#include "cli/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "main/design_report.h"
+#include "cli/design_report.h"
 #include "model/calculate.h"
+#include "model/fields.h"
 #include "model/limits.h"
 
 namespace layerwind {
@@ -97,17 +99,17 @@ double json_value(const std::string& json, const std::string& key) {
 }
 
 struct NamedField {
-  const char* key;
+  std::string_view key;
   double DesignRecord::*field;
 };
 
-const NamedField kEveryField[] = {
-    {"A", &DesignRecord::A},         {"B", &DesignRecord::B},     {"C", &DesignRecord::C},
-    {"N", &DesignRecord::N},         {"RATIO", &DesignRecord::RATIO}, {"F", &DesignRecord::F},
-    {"UH", &DesignRecord::UH},       {"X", &DesignRecord::X},     {"Q", &DesignRecord::Q},
-    {"CS", &DesignRecord::CS},       {"FSELF", &DesignRecord::FSELF}, {"PF", &DesignRecord::PF},
-    {"DIA", &DesignRecord::DIA},     {"AWG", &DesignRecord::AWG}, {"LEN", &DesignRecord::LEN},
-    {"N1", &DesignRecord::N1},       {"N2", &DesignRecord::N2}};
+// The inputs, then the results, in the order of the JSON object and the CSV columns.
+const std::vector<NamedField> kEveryField = [] {
+  std::vector<NamedField> fields;
+  for (const InputField& f : kInputFields) fields.push_back({f.key, f.member});
+  for (const ResultField& f : kResultFields) fields.push_back({f.key, f.member});
+  return fields;
+}();
 
 // --- one design ---
 
@@ -187,7 +189,7 @@ TEST_P(JsonRoundTrip, EveryDoubleReadsBackToTheSameBits) {
   EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "one object on one line";
   const DesignRecord expected = calculated(c.A, c.B, c.C, c.N, c.RATIO, c.F);
   for (const NamedField& f : kEveryField) {
-    EXPECT_EQ(json_value(r.out, f.key), expected.*f.field) << f.key;
+    EXPECT_EQ(json_value(r.out, std::string(f.key)), expected.*f.field) << f.key;
   }
   const double exact = json_value(r.out, "UH_EXACT");
   EXPECT_GT(exact, 0);

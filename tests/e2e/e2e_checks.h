@@ -7,8 +7,8 @@
 
 #include <string>
 
+#include "console/screen.h"
 #include "tests/e2e/pty_session.h"
-#include "ui/screen.h"
 
 namespace layerwind::e2e {
 

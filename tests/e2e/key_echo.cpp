@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "ui/console.h"
-#include "ui/keyboard.h"
-#include "ui/ncurses_terminal.h"
+#include "console/console.h"
+#include "input/keyboard.h"
+#include "terminal/ncurses_terminal.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "support/program_fixture.h"
+#include "terminal/cell_style.h"
 #include "tests/e2e/e2e_checks.h"
 #include "tests/e2e/pty_session.h"
-#include "ui/cell_style.h"
+#include "tests/support/program_fixture.h"
 
 namespace layerwind::e2e {
 namespace {

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 namespace {
 

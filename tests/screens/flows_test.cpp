@@ -5,15 +5,14 @@
 #include <cmath>
 #include <string>
 
+#include "console/screen.h"
 #include "model/design.h"
-#include "support/golden.h"
-#include "support/program_fixture.h"
-#include "ui/screen.h"
+#include "tests/support/golden.h"
+#include "tests/support/program_fixture.h"
 
 namespace layerwind {
 namespace {
 
-using test_support::kScriptExhausted;
 using test_support::MatchesGolden;
 
 constexpr const char* kDesignOne = "E20 40 20 200 0.85 1000\r";

@@ -1,13 +1,12 @@
 // Every screen the user meets, against golden snapshots, character, colour and cursor.
 #include <gtest/gtest.h>
 
-#include "support/golden.h"
-#include "support/program_fixture.h"
+#include "tests/support/golden.h"
+#include "tests/support/program_fixture.h"
 
 namespace layerwind {
 namespace {
 
-using test_support::kScriptExhausted;
 using test_support::MatchesGolden;
 
 struct GoldenCase {
