@@ -1,40 +1,26 @@
-// Designs from standard input, one a line, calculated and written as CSV or JSON Lines.
+// Designs from standard input, one a line, calculated and written as CSV or JSON Lines, each
+// row naming the line it answers. Input is answered as it arrives, on one thread or several.
 #pragma once
 
 #include <cstdio>
-#include <string>
-#include <string_view>
-
-#include "cli/design_report.h"
 
 namespace layerwind {
-
-enum class LineKind { skipped, design, bad };
-
-struct ParsedLine {
-  LineKind kind = LineKind::skipped;
-  DesignInputs inputs;
-  std::string problem;  // for a bad line: what is wrong with it
-};
-
-// One input line: six numbers separated by blanks or by commas (with or without blanks
-// around them), read by the program's own number reader. A blank line, or one whose first
-// character after any blanks is '#', is skipped.
-ParsedLine parse_design_line(std::string_view line);
 
 struct BatchOptions {
   bool json = false;
   bool exact = false;
+  int jobs = 1;  // threads that answer lines; 0 for one per processor the program may use
 };
 
-// Reads `in` to its end and writes one CSV row (after a header row) or one JSON object per
-// design to `out`, in input order. Each bad line gets one message on `err` with its line
-// number and text, and the good lines are still written. Returns 1 if any line was bad or
-// the output could not be written, otherwise 0.
-int run_batch(std::FILE* in, std::FILE* out, std::FILE* err, const BatchOptions& options);
+// The processors this process may run on.
+int available_processors();
 
-// `text` made safe to show on a terminal: control characters become '?', and a long text is
-// cut short with "...".
-std::string printable(std::string_view text);
+// Reads `in` to its end and writes one CSV row (after a header row) or one JSON object per
+// design to `out`, in input order, each with the number of its input line. Each bad line gets
+// one message on `err` with its line number and text, and the good lines are still written.
+// Returns 1 if any line was bad, the input could not be read or the output could not be
+// written, otherwise 0; when the reader of the output goes away, it stops at once without a
+// message (status 0 unless a line was bad before).
+int run_batch(std::FILE* in, std::FILE* out, std::FILE* err, const BatchOptions& options);
 
 }  // namespace layerwind

@@ -14,6 +14,7 @@
 
 #include "cli/batch.h"
 #include "cli/design_report.h"
+#include "cli/printable.h"
 #include "model/limits.h"
 #include "model/turns_for.h"
 #include "text/number_grammar.h"
@@ -28,7 +29,7 @@ namespace {
 constexpr char kHelp[] =
     R"(Usage: layerwind
        layerwind --calc A B C N RATIO F [--exact] [--json]
-       layerwind --calc - [--exact] [--json] < designs
+       layerwind --calc - [--exact] [--json] [--jobs N] < designs
        layerwind --turns-for UH A B C RATIO F [--exact] [--json]
 
 Designs air-cored multi-layer coils. Without arguments it is the interactive
@@ -38,27 +39,36 @@ the turns, RATIO the bare wire diameter over the diameter over the insulation,
 F the test frequency in kHz and UH an inductance in micro-henrys.
 
   -c, --calc A B C N RATIO F  print every result of one design
-  -c, --calc -                read designs from standard input and write CSV
+  -c, --calc -                read designs from standard input and write CSV,
+                              answering each line as it arrives
   -t, --turns-for UH A B C RATIO F
                               print the turns that give UH, and that design;
                               if even 6 turns give more, say so and exit 1
   -e, --exact                 add the exact inductance and the formula's error
   -j, --json                  write JSON at full precision (JSON Lines for -)
+      --jobs N                with -: answer lines on N threads (default 1; 0
+                              for one per processor), rows still in input order
   -h, --help                  show this help and exit
   -V, --version               show the version and exit
 
 Inputs beyond their limits are brought to the limit, as on the form, and each
 change is reported. Standard input holds one design a line: six numbers
-separated by blanks or commas; blank lines and lines starting with # are
-skipped. The exact inductance takes the turns at uniform current density over
-the winding's cross-section. Put -- before negative numbers.
+separated by blanks or commas, then optionally a # comment; blank lines and
+lines starting with # are skipped. A line may hold up to 1048576 bytes. Each
+CSV row and JSON object starts with the number of its input line. The exact
+inductance takes the turns at uniform current density over the winding's
+cross-section. Put -- before negative numbers.
 
-Exit status: 0 done; 1 a bad input line, or no number of turns reaches the
-target; 2 an unknown option or a malformed argument.
+Exit status: 0 done, also when the reader of the output stops early (or the
+shell's 141, SIGPIPE); 1 a bad input line, a failed read or write, or no
+number of turns reaches the target; 2 an unknown option or a malformed
+argument.
 )";
 
 constexpr int kOperandCode = 1;  // getopt_long's code for an operand, with "-" leading optstring
+constexpr int kJobsCode = 256;   // --jobs has no short form
 constexpr int kNumberCount = 6;
+constexpr int kMostJobs = 1024;
 
 enum class Mode { none, calc, turns };
 
@@ -68,6 +78,7 @@ struct Options {
   Mode mode = Mode::none;
   bool exact = false;
   bool json = false;
+  std::optional<int> jobs;
   std::vector<std::string_view> operands;
 };
 
@@ -77,7 +88,9 @@ int usage_error(std::FILE* err, const std::string& problem) {
   return kExitUsage;
 }
 
-std::string quoted(std::string_view text) { return "'" + printable(text) + "'"; }
+std::string quoted(std::string_view text) {
+  return "'" + printable(text) + "'";
+}
 
 // Names what getopt_long refused: an unknown long option, a long option given a value (no
 // option takes one), or an unknown short option, which may be a negative number.
@@ -94,19 +107,36 @@ std::string unknown_option_problem(int argc, char** argv) {
   return problem;
 }
 
+// The threads of --jobs: a whole number from 0 (one per processor) to kMostJobs.
+std::optional<int> read_jobs(std::string_view text) {
+  if (text.empty() || text.size() > 4) return std::nullopt;
+  int jobs = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    jobs = jobs * 10 + (c - '0');
+  }
+  if (jobs > kMostJobs) return std::nullopt;
+  return jobs;
+}
+
 // Reads the options; a usage error is reported on `err` and its status returned.
 std::optional<int> read_options(int argc, char** argv, std::FILE* err, Options& options) {
-  static const option kLongOptions[] = {
-      {"calc", no_argument, nullptr, 'c'},    {"turns-for", no_argument, nullptr, 't'},
-      {"exact", no_argument, nullptr, 'e'},   {"json", no_argument, nullptr, 'j'},
-      {"help", no_argument, nullptr, 'h'},    {"version", no_argument, nullptr, 'V'},
-      {nullptr, 0, nullptr, 0}};
+  static const option kLongOptions[] = {{"calc", no_argument, nullptr, 'c'},
+                                        {"turns-for", no_argument, nullptr, 't'},
+                                        {"exact", no_argument, nullptr, 'e'},
+                                        {"json", no_argument, nullptr, 'j'},
+                                        {"help", no_argument, nullptr, 'h'},
+                                        {"version", no_argument, nullptr, 'V'},
+                                        {"jobs", required_argument, nullptr, kJobsCode},
+                                        {nullptr, 0, nullptr, 0}};
   optind = 0;  // start afresh, also when called more than once
   opterr = 0;  // the messages are ours
   int code;
-  while ((code = getopt_long(argc, argv, "-ctejhV", kLongOptions, nullptr)) != -1) {
+  while ((code = getopt_long(argc, argv, "-:ctejhV", kLongOptions, nullptr)) != -1) {
     switch (code) {
-      case kOperandCode: options.operands.emplace_back(optarg); break;
+      case kOperandCode:
+        options.operands.emplace_back(optarg);
+        break;
       case 'c':
       case 't': {
         const Mode mode = code == 'c' ? Mode::calc : Mode::turns;
@@ -116,11 +146,30 @@ std::optional<int> read_options(int argc, char** argv, std::FILE* err, Options& 
         options.mode = mode;
         break;
       }
-      case 'e': options.exact = true; break;
-      case 'j': options.json = true; break;
-      case 'h': options.help = true; break;
-      case 'V': options.version = true; break;
-      default: return usage_error(err, unknown_option_problem(argc, argv));
+      case 'e':
+        options.exact = true;
+        break;
+      case 'j':
+        options.json = true;
+        break;
+      case 'h':
+        options.help = true;
+        break;
+      case 'V':
+        options.version = true;
+        break;
+      case kJobsCode:
+        options.jobs = read_jobs(optarg);
+        if (!options.jobs) {
+          return usage_error(err, "--jobs needs a whole number of threads up to " +
+                                      std::to_string(kMostJobs) +
+                                      ", 0 for one per processor, not " + quoted(optarg));
+        }
+        break;
+      case ':':
+        return usage_error(err, quoted(argv[optind - 1]) + " needs a value");
+      default:
+        return usage_error(err, unknown_option_problem(argc, argv));
     }
   }
   for (int i = optind; i < argc; ++i) options.operands.emplace_back(argv[i]);  // after "--"
@@ -137,8 +186,8 @@ std::optional<int> read_numbers(const Options& options, std::string_view mode_na
   }
   for (int i = 0; i < kNumberCount; ++i) {
     if (!convert_number(options.operands[i], numbers[i])) {
-      return usage_error(err, std::string(mode_name) + ": " + quoted(options.operands[i]) +
-                                  " is not a number");
+      return usage_error(
+          err, std::string(mode_name) + ": " + quoted(options.operands[i]) + " is not a number");
     }
   }
   return std::nullopt;
@@ -180,8 +229,7 @@ int run_turns(const Options& options, std::FILE* out_file, std::FILE* err) {
     std::fprintf(err,
                  "layerwind: no number of turns gives %s micro-henrys on this former: the "
                  "fewest, 6 turns, already give %s micro-henrys\n",
-                 shortest_text(target).c_str(),
-                 significant_figures(fewest.record.UH, 6).c_str());
+                 shortest_text(target).c_str(), significant_figures(fewest.record.UH, 6).c_str());
     return kExitFailed;
   }
   given.N = *turns;
@@ -203,12 +251,15 @@ int run_mode(const Options& options, std::FILE* in, std::FILE* out, std::FILE* e
     if (!options.operands.empty()) {
       return usage_error(err, "unexpected argument " + quoted(options.operands.front()));
     }
+    if (options.jobs) return usage_error(err, "--jobs goes with --calc -");
     return usage_error(err, "--exact and --json go with --calc or --turns-for");
   }
+  const bool batch =
+      options.mode == Mode::calc && options.operands.size() == 1 && options.operands.front() == "-";
+  if (options.jobs && !batch) return usage_error(err, "--jobs goes with --calc -");
   if (options.mode == Mode::turns) return run_turns(options, out, err);
-  if (options.operands.size() == 1 && options.operands.front() == "-") {
-    return run_batch(in, out, err, {options.json, options.exact});
-  }
+  if (batch)
+    return run_batch(in, out, err, {options.json, options.exact, options.jobs.value_or(1)});
   return run_calc(options, out, err);
 }
 

@@ -12,6 +12,7 @@
 #include "model/limits.h"
 #include "text/display_units.h"
 #include "text/number_format.h"
+#include "text/shortest_number.h"
 
 namespace layerwind {
 
@@ -39,10 +40,9 @@ void OutputBuffer::number(double value, std::string_view otherwise) {
     text(otherwise);
     return;
   }
-  constexpr std::size_t kLongestDouble = 32;  // "-2.2250738585072014e-308" and room to spare
-  make_room(kLongestDouble);
+  make_room(kLongestShortestNumber);
   char* start = data_.data() + used_;
-  used_ += std::to_chars(start, start + kLongestDouble, value).ptr - start;
+  used_ += static_cast<std::size_t>(write_shortest(start, value) - start);
 }
 
 bool OutputBuffer::flush() {
@@ -128,8 +128,8 @@ double deviation_percent(const DesignReport& report) {
 }
 
 std::string shortest_text(double value) {
-  char text[32];
-  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+  char text[kLongestShortestNumber];
+  return std::string(text, write_shortest(text, value));
 }
 
 std::string significant_figures(double value, int figures, int width) {
@@ -209,44 +209,6 @@ void write_json_report(OutputBuffer& out, const DesignReport& report,
     out.number(report.given.*field.given, "null");
   }
   out.text("}}\n");
-}
-
-void write_csv_header(OutputBuffer& out, bool with_exact) {
-  for (const InputField& field : kInputFields) {
-    out.text(field.key);
-    out.character(',');
-  }
-  for (const ResultField& field : kResultFields) {
-    out.text(field.key);
-    out.character(',');
-  }
-  if (with_exact) out.text("UH_EXACT,DEVIATION_PERCENT,");
-  out.text("LIMITED\n");
-}
-
-void write_csv_row(OutputBuffer& out, const DesignReport& report) {
-  for (const InputField& field : kInputFields) {
-    out.number(report.record.*field.member);
-    out.character(',');
-  }
-  for (const ResultField& field : kResultFields) {
-    out.number(report.record.*field.member);
-    out.character(',');
-  }
-  if (report.with_exact) {
-    out.number(report.exact_uh);
-    out.character(',');
-    out.number(deviation_percent(report));
-    out.character(',');
-  }
-  bool first = true;
-  for (const InputField& field : kInputFields) {
-    if (!was_limited(report, field)) continue;
-    if (!first) out.character(' ');
-    first = false;
-    out.text(field.key);
-  }
-  out.character('\n');
 }
 
 }  // namespace layerwind

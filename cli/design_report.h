@@ -39,9 +39,9 @@ class OutputBuffer {
 
 struct DesignReport {
   DesignInputs given;
-  DesignRecord record;        // inputs after limit_inputs, and every result
+  DesignRecord record;  // inputs after limit_inputs, and every result
   bool with_exact = false;
-  double exact_uh = 0;        // exact inductance, microhenries, when with_exact
+  double exact_uh = 0;  // exact inductance, microhenries, when with_exact
 };
 
 // `given` brought within the limits and calculated, on a record of its own (the global design
@@ -65,9 +65,6 @@ struct NamedValue {
 };
 void write_json_report(OutputBuffer& out, const DesignReport& report,
                        const std::vector<NamedValue>& extra = {});
-
-void write_csv_header(OutputBuffer& out, bool with_exact);
-void write_csv_row(OutputBuffer& out, const DesignReport& report);
 
 // The shortest decimal text that reads back as `value`.
 std::string shortest_text(double value);

@@ -1,6 +1,7 @@
 // The number grammar: the words a user may type for a number, and their values.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace layerwind {
@@ -11,5 +12,22 @@ namespace layerwind {
 // Only the first 64 characters of the word count. Returns false for an unreadable word
 // and for a number beyond the range of a double; a magnitude too small reads as 0.
 bool convert_number(std::string_view word, double& value);
+
+// The same, telling also whether `word` is the very text that write_shortest gives for the
+// value ("0.85" is, "0.850", "+1" and "100000", which comes out as "1e+05", are not), so that
+// a writer may copy the word in place of formatting the value.
+bool convert_number(std::string_view word, double& value, bool& as_shortest);
+
+// The plain decimal (sign, digits, at most one point) at the start of `text`, read in one pass
+// by an exact quick conversion when it has at most 19 digits: its length, and the value and
+// as_shortest that convert_number gives for it as a whole word. A length of 0 when there is
+// no such prefix or it needs the general conversion. Readers that split words themselves
+// use it to convert while they scan, and convert_number when the prefix is not the word.
+struct PlainDecimal {
+  std::size_t length = 0;
+  double value = 0;
+  bool as_shortest = false;
+};
+PlainDecimal read_plain_decimal(std::string_view text);
 
 }  // namespace layerwind

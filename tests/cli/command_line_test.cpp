@@ -332,20 +332,22 @@ TEST(Batch, WritesGoodLinesInOrderAndReportsBadOnesByLineNumber) {
 
   const std::vector<std::string> rows = split(r.out, '\n');
   ASSERT_EQ(rows.size(), 5u);
-  EXPECT_EQ(rows[0], "A,B,C,N,RATIO,F,UH,X,Q,CS,FSELF,PF,DIA,AWG,LEN,N1,N2,LIMITED");
+  EXPECT_EQ(rows[0], "line,A,B,C,N,RATIO,F,UH,X,Q,CS,FSELF,PF,DIA,AWG,LEN,N1,N2,LIMITED");
   const DesignRecord expected[] = {calculated(20, 40, 20, 200, 0.85, 1000),
                                    calculated(20, 60, 5, 100, 0.7, 200),
                                    calculated(0.5, 40, 20, 3, 1, 5000),
                                    calculated(10, 11, 30, 30, 0.8, 0.05)};
   const char* limited[] = {"", "", "A N RATIO F", ""};
+  const char* line_numbers[] = {"2", "4", "10", "12"};
   for (std::size_t i = 0; i < 4; ++i) {
     const std::vector<std::string> cells = split(rows[i + 1] + ",", ',');
-    ASSERT_EQ(cells.size(), 18u) << rows[i + 1];
+    ASSERT_EQ(cells.size(), 19u) << rows[i + 1];
+    EXPECT_EQ(cells[0], line_numbers[i]);
     for (std::size_t k = 0; k < 17; ++k) {
-      EXPECT_EQ(cells[k], shortest_text(expected[i].*kEveryField[k].field))
+      EXPECT_EQ(cells[k + 1], shortest_text(expected[i].*kEveryField[k].field))
           << "row " << i + 1 << " " << kEveryField[k].key;
     }
-    EXPECT_EQ(cells[17], limited[i]);
+    EXPECT_EQ(cells[18], limited[i]);
   }
 }
 
@@ -359,7 +361,7 @@ TEST(Batch, ExitsZeroWhenEveryLineIsGood) {
 TEST(Batch, EmptyInputGivesTheHeaderAlone) {
   const Outcome r = run({"--calc", "-"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "A,B,C,N,RATIO,F,UH,X,Q,CS,FSELF,PF,DIA,AWG,LEN,N1,N2,LIMITED\n");
+  EXPECT_EQ(r.out, "line,A,B,C,N,RATIO,F,UH,X,Q,CS,FSELF,PF,DIA,AWG,LEN,N1,N2,LIMITED\n");
 }
 
 TEST(Batch, JsonLinesWithTheExactInductance) {
@@ -379,9 +381,9 @@ TEST(Batch, CsvWithTheExactInductanceHasItsColumns) {
   const std::vector<std::string> rows = split(r.out, '\n');
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0],
-            "A,B,C,N,RATIO,F,UH,X,Q,CS,FSELF,PF,DIA,AWG,LEN,N1,N2,UH_EXACT,DEVIATION_PERCENT,"
+            "line,A,B,C,N,RATIO,F,UH,X,Q,CS,FSELF,PF,DIA,AWG,LEN,N1,N2,UH_EXACT,DEVIATION_PERCENT,"
             "LIMITED");
-  EXPECT_EQ(split(rows[1] + ",", ',').size(), 20u);
+  EXPECT_EQ(split(rows[1] + ",", ',').size(), 21u);
 }
 
 TEST(Batch, ShowsOffendingTextSafelyAndSkipsAnOverlongLine) {
@@ -395,7 +397,10 @@ TEST(Batch, ShowsOffendingTextSafelyAndSkipsAnOverlongLine) {
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[0],
             "layerwind: line 1: \"[2J\" is not a number: 20 40 ?[2J 200 0.85 1000");
-  EXPECT_EQ(messages[1].rfind("layerwind: line 2: longer than a mebibyte: 7777", 0), 0u);
+  EXPECT_EQ(messages[1].rfind(
+                "layerwind: line 2: longer than 1048576 bytes, the longest line taken: 7777", 0),
+            0u)
+      << messages[1];
   EXPECT_LT(messages[1].size(), 200u);
   EXPECT_EQ(split(r.out, '\n').size(), 2u);  // the header and line 3
 }

@@ -1,0 +1,51 @@
+#include "cli/batch_answers.h"
+
+#include "cli/batch_line.h"
+#include "cli/printable.h"
+
+namespace layerwind {
+
+std::string bad_line_message(unsigned long long number, std::string_view problem,
+                             std::string_view line) {
+  std::string text = "layerwind: line ";
+  text += std::to_string(number);
+  text += ": ";
+  text += problem;
+  text += ": ";
+  text += printable(line);
+  text += '\n';
+  return text;
+}
+
+void Answerer::answer_line(std::string_view line, unsigned long long number,
+                           Answers& answers) const {
+  const ParsedLine parsed = parse_design_line(line);
+  if (parsed.kind == LineKind::skipped) return;
+  if (parsed.kind == LineKind::bad) {
+    answers.messages.push_back(
+        {answers.rows.size(), bad_line_message(number, parsed.problem, line)});
+    return;
+  }
+  const DesignReport report = evaluate_design(parsed.inputs, exact_);
+  char* const room = answers.rows.reserve(rows_.longest_row());
+  answers.rows.set_end(rows_.write(room, {number, &report, &parsed.typed}));
+}
+
+void Answerer::answer(const InputChunk& chunk, Answers& answers) const {
+  if (chunk.overlong) {
+    const std::string problem =
+        "longer than " + std::to_string(kLongestLine) + " bytes, the longest line taken";
+    answers.messages.push_back(
+        {answers.rows.size(), bad_line_message(chunk.first_line, problem, chunk.overlong_start)});
+    return;
+  }
+  const std::string_view text = chunk.view();
+  unsigned long long number = chunk.first_line;
+  for (std::size_t at = 0; at < text.size(); ++number) {
+    const LineSpan span = next_line(text, at, chunk.holds_return);
+    answer_line(span.line, number, answers);
+    at = span.next;
+  }
+}
+
+}  // namespace layerwind

@@ -1,0 +1,84 @@
+// Where the answers to designs from standard input go: rows written straight to the output's
+// descriptor in large writes, and each bad line's message to the error stream in its place
+// among them.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace layerwind {
+
+// Bytes collected for one write, with room made ahead so that a row can be written into it
+// without a check for each character.
+class ByteBuffer {
+ public:
+  // Room for `size` more bytes at end().
+  char* reserve(std::size_t size);
+  char* end() { return data_.get() + size_; }
+  void set_end(char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
+  void append(std::string_view text);
+  void clear() { size_ = 0; }
+  // Gives the memory back when it grew far beyond what is usual.
+  void trim(std::size_t usual);
+
+  std::string_view view() const { return {data_.get(), size_}; }
+  std::size_t size() const { return size_; }
+
+ private:
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+// The answers to a run of lines: rows, and messages for bad lines with the place among the
+// rows that they belong.
+struct Answers {
+  struct Message {
+    std::size_t at;  // bytes of rows before it
+    std::string text;
+  };
+  ByteBuffer rows;
+  std::vector<Message> messages;
+
+  void clear() {
+    rows.clear();
+    messages.clear();
+  }
+};
+
+class OutputSink {
+ public:
+  // Writes to the descriptor of `out` when it has one, else through stdio; messages go to
+  // `err`.
+  OutputSink(std::FILE* out, std::FILE* err);
+
+  enum class State {
+    writing,
+    reader_gone,  // the reader of the output went away (EPIPE): nothing more to do
+    failed,       // a write failed otherwise; the error is error()
+  };
+
+  // Writes the rows and messages in order. False once the output cannot take more.
+  bool write(const Answers& answers);
+  bool write(std::string_view rows);
+  // Writes out what stdio still holds; false when that fails.
+  bool finish();
+
+  State state() const { return state_; }
+  int error() const { return error_; }
+
+ private:
+  bool write_descriptor(std::string_view bytes);
+
+  std::FILE* out_;
+  std::FILE* err_;
+  int descriptor_;
+  State state_ = State::writing;
+  int error_ = 0;
+};
+
+}  // namespace layerwind

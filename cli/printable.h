@@ -1,0 +1,15 @@
+// Text from outside the program (input lines, arguments) made safe to show on a terminal.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace layerwind {
+
+// `text` as a message may show it: printable ASCII and printable UTF-8 characters as they
+// are; each control character (below 32, and 127) as '?'; every other byte (not UTF-8, a C1
+// control, an invisible or direction-changing mark such as a byte-order mark) as \xNN. A
+// text longer than about 120 characters is cut short with "...".
+std::string printable(std::string_view text);
+
+}  // namespace layerwind

@@ -1,0 +1,176 @@
+#include "text/shortest_number.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+// Header-only: the program carries no shared library for it, and the browser build can use
+// the same headers. Dragonbox's digits have no call of their own in fmt's public interface.
+#ifndef FMT_HEADER_ONLY
+#define FMT_HEADER_ONLY
+#endif
+#include <fmt/format.h>
+
+namespace layerwind {
+namespace {
+
+__extension__ typedef unsigned __int128 Wide;
+
+constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
+  std::array<std::uint64_t, 20> powers{};
+  std::uint64_t power = 1;
+  for (std::uint64_t& entry : powers) {
+    entry = power;
+    power *= 10;
+  }
+  return powers;
+}();
+
+// Decimal digits of a value above zero: log10 from the bit length (1233 / 4096 is log10(2)
+// closely enough), then one comparison.
+int digit_count(std::uint64_t value) {
+  const int bits = 64 - __builtin_clzll(value);
+  const int guess = (bits * 1233) >> 12;
+  return guess + (value >= kPowersOfTen[static_cast<std::size_t>(guess)] ? 1 : 0);
+}
+
+// The eight decimal digits of `value` (below 10^8, leading zeros included) as eight
+// characters in one word, the first in the lowest byte: the halves, quarters and digits are
+// split in parallel lanes by multiplying with reciprocals (the method of Khuong and Lemire).
+[[gnu::always_inline]] inline std::uint64_t eight_digits(std::uint32_t value) {
+  const std::uint64_t halves = (value / 10000) | (std::uint64_t{value % 10000} << 32);
+  const std::uint64_t high_pairs = ((halves * 10486) >> 20) & 0x0000007F0000007Fu;
+  const std::uint64_t pairs = ((halves - 100 * high_pairs) << 16) + high_pairs;
+  std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000Fu;
+  tens += (pairs - 10 * tens) << 8;
+  return tens + 0x3030303030303030u;
+}
+
+// The last `count` (1 to 8) of the eight digits of `value`, at `out`. Writes eight bytes.
+[[gnu::always_inline]] inline void write_last_digits(char* out, std::uint32_t value, int count) {
+  const std::uint64_t text = eight_digits(value) >> (8 * (8 - count));
+  std::memcpy(out, &text, 8);
+}
+
+// Writes the `count` (1 to 20) decimal digits of `value` at `out`, eight at a time, with
+// nothing but stores; writes up to eight bytes beyond them.
+void write_digits(char* out, std::uint64_t value, int count) {
+  constexpr std::uint64_t kHundredMillion = 100000000;
+  if (count <= 8) {
+    write_last_digits(out, static_cast<std::uint32_t>(value), count);
+    return;
+  }
+  const std::uint64_t high = value / kHundredMillion;
+  const auto low = static_cast<std::uint32_t>(value - high * kHundredMillion);
+  if (count <= 16) {
+    write_last_digits(out, static_cast<std::uint32_t>(high), count - 8);
+  } else {
+    const std::uint64_t top = high / kHundredMillion;
+    write_last_digits(out, static_cast<std::uint32_t>(top), count - 16);
+    write_last_digits(out + count - 16, static_cast<std::uint32_t>(high - top * kHundredMillion),
+                      8);
+  }
+  write_last_digits(out + count - 8, low, 8);
+}
+
+// "e+05", "e-07", "e+308": the exponent of the scientific form, at least two digits.
+char* write_exponent(char* out, int exponent) {
+  *out++ = 'e';
+  *out++ = exponent < 0 ? '-' : '+';
+  const unsigned magnitude = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
+  if (magnitude >= 100) *out++ = static_cast<char>('0' + magnitude / 100);
+  *out++ = static_cast<char>('0' + magnitude / 10 % 10);
+  *out++ = static_cast<char>('0' + magnitude % 10);
+  return out;
+}
+
+// A whole number below 2^128 in decimal.
+char* write_wide(char* out, Wide value) {
+  constexpr std::uint64_t kTenToNineteen = 10000000000000000000u;
+  if (value <= UINT64_MAX) return write_whole_number(out, static_cast<std::uint64_t>(value));
+  out = write_wide(out, value / kTenToNineteen);
+  write_digits(out, static_cast<std::uint64_t>(value % kTenToNineteen), 19);
+  return out + 19;
+}
+
+constexpr double kFirstInexactWhole = 9007199254740992.0;  // 2^53
+
+// `magnitude` (finite, above zero) from its shortest digits. Each piece is written straight
+// to its place: digits stored and then read back wider stall the processor.
+char* write_magnitude(char* out, double magnitude) {
+  const auto decimal = fmt::detail::dragonbox::to_decimal(magnitude);
+  std::uint64_t digits = decimal.significand;
+  int exponent = decimal.exponent;  // magnitude reads as digits x 10^exponent
+  while (digits % 10 == 0) {
+    digits /= 10;
+    ++exponent;
+  }
+  const int count = digit_count(digits);  // at most 17
+
+  if (!fixed_notation_is_shorter(count, exponent)) {  // d.ddde+XX
+    write_digits(out + 1, digits, count);
+    out[0] = out[1];
+    if (count == 1) return write_exponent(out + 1, exponent);
+    out[1] = '.';
+    return write_exponent(out + 1 + count, exponent + count - 1);
+  }
+  if (exponent >= 0) {
+    // A whole number. From 2^53 on, the shortest digits followed by zeros need not be the
+    // double's value, and to_chars then writes the value's own digits.
+    if (magnitude >= kFirstInexactWhole) return write_wide(out, static_cast<Wide>(magnitude));
+    write_digits(out, digits, count);
+    std::memcpy(out + count, "00000", 5);  // the exponent is 5 at most here
+    return out + count + exponent;
+  }
+  const int whole_digits = count + exponent;
+  if (whole_digits > 0) {  // "123.45"
+    // The shortest digits have the whole part of the value itself: a whole number within
+    // half a unit of the value's last place would have been shorter still. Taking it from
+    // the value costs a conversion where the digits would cost a division.
+    const int decimals = -exponent;
+    const auto whole = static_cast<std::uint64_t>(magnitude);
+    write_digits(out, whole, whole_digits);
+    out[whole_digits] = '.';
+    write_digits(out + whole_digits + 1,
+                 digits - whole * kPowersOfTen[static_cast<std::size_t>(decimals)], decimals);
+    return out + count + 1;
+  }
+  const int zeros = -whole_digits;  // "0.00123": three zeros at most here
+  std::memcpy(out, "0.000", 5);
+  write_digits(out + 2 + zeros, digits, count);
+  return out + 2 + zeros + count;
+}
+
+}  // namespace
+
+bool fixed_notation_is_shorter(int digits, int exponent) {
+  if (digits == 1) return exponent >= -3 && exponent <= 4;
+  return exponent >= -(digits + 3) && exponent <= 5;
+}
+
+char* write_whole_number(char* out, unsigned long long value) {
+  const int count = digit_count(value | 1);
+  write_digits(out, value, count);
+  return out + count;
+}
+
+char* write_shortest(char* out, double value) {
+  if (std::signbit(value)) *out++ = '-';
+  if (std::isnan(value)) {
+    // to_chars writes "-nan" for a NaN whose sign bit is set.
+    std::memcpy(out, "nan", 3);
+    return out + 3;
+  }
+  if (std::isinf(value)) {
+    std::memcpy(out, "inf", 3);
+    return out + 3;
+  }
+  if (value == 0) {
+    *out = '0';
+    return out + 1;
+  }
+  return write_magnitude(out, std::fabs(value));
+}
+
+}  // namespace layerwind
