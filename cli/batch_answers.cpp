@@ -17,8 +17,24 @@ std::string bad_line_message(unsigned long long number, std::string_view problem
   return text;
 }
 
+namespace {
+
+// A line longer than the longest taken is reported whole or cut short as the reader found
+// it: whole when it arrived with its line end in one read, cut short otherwise.
+void report_overlong(unsigned long long number, std::string_view start, Answers& answers) {
+  const std::string problem =
+      "longer than " + std::to_string(kLongestLine) + " bytes, the longest line taken";
+  answers.messages.push_back({answers.rows.size(), bad_line_message(number, problem, start)});
+}
+
+}  // namespace
+
 void Answerer::answer_line(std::string_view line, unsigned long long number,
                            Answers& answers) const {
+  if (line.size() > kLongestLine) {
+    report_overlong(number, line, answers);
+    return;
+  }
   const ParsedLine parsed = parse_design_line(line);
   if (parsed.kind == LineKind::skipped) return;
   if (parsed.kind == LineKind::bad) {

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <ostream>
 #include <string>
+
+#include "text/shortest_number.h"
 
 namespace layerwind {
 namespace {
@@ -29,9 +33,9 @@ TEST_P(ReadableWordTest, ReadsItsValue) {
 }
 
 const WordCase kTwelves[] = {
-    {"12", 12}, {"+12", 12}, {"12.0", 12}, {"1.2e1", 12}, {"1.2E+1", 12},
-    {"120e-1", 12}, {"1.2E$1", 12}, {"12.", 12}, {"0012", 12}, {"1.2e+0001", 12},
-    {".12e2", 12}, {"0.0000000000000000012e19", 12},
+    {"12", 12},     {"+12", 12},       {"12.0", 12},   {"1.2e1", 12},
+    {"1.2E+1", 12}, {"120e-1", 12},    {"1.2E$1", 12}, {"12.", 12},
+    {"0012", 12},   {"1.2e+0001", 12}, {".12e2", 12},  {"0.0000000000000000012e19", 12},
 };
 INSTANTIATE_TEST_SUITE_P(Twelve, ReadableWordTest, ::testing::ValuesIn(kTwelves));
 
@@ -60,7 +64,7 @@ const WordCase kOtherNumbers[] = {
     {"4.9406564584124654e-324", std::numeric_limits<double>::denorm_min()},
     {"1e-320", 1e-320},
     {"1.7976931348623157e308", std::numeric_limits<double>::max()},
-    {"9007199254740993", 9007199254740992.0},  // halfway: rounds to even
+    {"9007199254740993", 9007199254740992.0},                         // halfway: rounds to even
     {"9007199254740993.0000000000000000000001", 9007199254740994.0},  // just above halfway
     {"1" + std::string(63, '0'), 1e63},
     {kSixtyFourOnes + "e5", kSixtyFourOnesValue},
@@ -77,13 +81,155 @@ TEST_P(UnreadableWordTest, IsRefusedWithValueZero) {
 }
 
 const std::string kUnreadable[] = {
-    "",        "+",       "-",        "e5",       "E5",     "1e",       "1e+",
-    "1E$",     "1E$G",    "1E+$",     "1,5",      "12abc",  "1.2.3",    "1e5000",
-    "0x12",    "1e4999",  "1e-4999",  "1E$1387",  "1e1.5",  "1e+-1",    "++1",
-    "1 ",      " 1",      "1e309",    "-1e309",   "1e4998", "2e308",    "$5",
-    "1.0e$",   "1d5",     std::string(63, '1') + "x",
+    "",
+    "+",
+    "-",
+    "e5",
+    "E5",
+    "1e",
+    "1e+",
+    "1E$",
+    "1E$G",
+    "1E+$",
+    "1,5",
+    "12abc",
+    "1.2.3",
+    "1e5000",
+    "0x12",
+    "1e4999",
+    "1e-4999",
+    "1E$1387",
+    "1e1.5",
+    "1e+-1",
+    "++1",
+    "1 ",
+    " 1",
+    "1e309",
+    "-1e309",
+    "1e4998",
+    "2e308",
+    "$5",
+    "1.0e$",
+    "1d5",
+    std::string(63, '1') + "x",
 };
 INSTANTIATE_TEST_SUITE_P(Words, UnreadableWordTest, ::testing::ValuesIn(kUnreadable));
+
+// Plain decimals go the quick way when they have few enough digits; either way each must
+// read as the correctly rounded value, bit for bit as the library reads it.
+const std::string kPlainDecimals[] = {
+    "0",
+    "7",
+    "20.5",
+    "0.85",
+    "355.36",
+    "-2.25",
+    "0.1",
+    "0.3",
+    "123456789.123456789",    // 18 digits
+    "1234567890.123456789",   // 19 digits: the most the quick way takes
+    "12345678901.123456789",  // 20: the general conversion
+    "9007199254740992",       // 2^53, the largest digits the quick way takes
+    "9007199254740993",       // one more: halfway, rounds to even
+    "1.0000000000000000000001",
+    "0.0000000000000000000001",   // 22 decimals: the most the quick way takes
+    "0.00000000000000000000001",  // 23
+    "0.000000000000000000001234567",
+    "00000000000000000012.5",
+    "4503599627370497.5",  // halfway between two doubles
+    "2.2250738585072011",
+    "1.7976931348623157",
+    std::string(64, '9'),
+};
+
+TEST(PlainDecimals, ReadBitForBitAsTheLibraryReadsThem) {
+  for (const std::string& word : kPlainDecimals) {
+    double value = -1;
+    ASSERT_TRUE(convert_number(word, value)) << word;
+    double expected = 0;
+    std::from_chars(word.data(), word.data() + word.size(), expected);
+    if (expected == 0) expected = 0;  // zero without a sign
+    EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0)
+        << word << ": " << value << " where the library reads " << expected;
+  }
+}
+
+struct PrefixCase {
+  std::string text;
+  std::size_t length;  // of the plain decimal the quick reader takes, or 0
+};
+
+TEST(PlainDecimals, PrefixEndsWhereThePlainDecimalEnds) {
+  const PrefixCase cases[] = {
+      {"12.5 40", 4},
+      {"12.5e3", 4},
+      {"1.2.3", 3},
+      {"20,40", 2},
+      {".", 1},
+      {"-.5x", 3},
+      {"+", 0},
+      {"", 0},
+      {"e5", 0},
+      {"x12", 0},
+      {"1" + std::string(19, '0'), 0},
+      {std::string(64, '1'), 0},
+      {std::string(65, '0'), 0},
+  };
+  for (const PrefixCase& c : cases) {
+    const PlainDecimal read = read_plain_decimal(c.text);
+    EXPECT_EQ(read.length, c.length) << '"' << c.text << '"';
+    if (read.length == 0) continue;
+    double value = -1;
+    ASSERT_TRUE(convert_number(c.text.substr(0, read.length), value));
+    EXPECT_EQ(read.value, value) << c.text;
+  }
+}
+
+struct ShortestCase {
+  const char* word;
+  bool as_shortest;  // the word is the text write_shortest gives for its value
+};
+
+TEST(PlainDecimals, KnowWhenTheWordIsItsOwnShortestText) {
+  const ShortestCase cases[] = {
+      {"0", true},
+      {"20", true},
+      {"0.85", true},
+      {"1000", true},
+      {"10000", true},
+      {"120000", true},
+      {"1200000", true},
+      {"0.001", true},
+      {"0.00015", true},
+      {"123456789012345", true},
+      {"767.311147145438", true},
+      {"100000", false},  // to_chars writes 1e+05
+      {"0.0001", false},  // 1e-04
+      {"0.000012", false},
+      {"0.850", false},
+      {"00.5", false},
+      {"05", false},
+      {".5", false},
+      {"5.", false},
+      {"+5", false},
+      {"-5", false},
+      {"-0", false},
+      {"0.0", false},
+      {"1234567890123456", false},
+      {"1e5", false},
+      {"0.000000000000001", false},
+  };
+  for (const ShortestCase& c : cases) {
+    double value = -1;
+    bool as_shortest = !c.as_shortest;
+    ASSERT_TRUE(convert_number(c.word, value, as_shortest)) << c.word;
+    EXPECT_EQ(as_shortest, c.as_shortest) << c.word;
+    if (as_shortest) {
+      char text[kLongestShortestNumber];
+      EXPECT_EQ(std::string(text, write_shortest(text, value)), c.word);
+    }
+  }
+}
 
 }  // namespace
 }  // namespace layerwind
