@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+
 namespace layerwind {
 namespace {
 
@@ -22,13 +23,9 @@ struct FieldCase {
   std::string text;  // the whole field, blanks in front included
 };
 
-std::ostream& operator<<(std::ostream& out, const FieldCase& c) {
-  return out << c.what;
-}
+std::ostream& operator<<(std::ostream& out, const FieldCase& c) { return out << c.what; }
 
-std::string blanks(int count) {
-  return std::string(static_cast<std::size_t>(count), ' ');
-}
+std::string blanks(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
@@ -100,7 +97,8 @@ const FieldCase kLargeAndOdd[] = {
     {"1e36 takes the exponent form", 1e36, 0, 3, " 1.00000000000000004E+0036"},
     {"negative exponent form", -std::ldexp(1, 120), 30, 1,
      blanks(4) + "-1.32922799578491587E+0036"},
-    {"the largest double", std::numeric_limits<double>::max(), 10, 0, " 1.79769313486231571E+0308"},
+    {"the largest double", std::numeric_limits<double>::max(), 10, 0,
+     " 1.79769313486231571E+0308"},
     {"infinity", kInfinity, 8, 1, blanks(5) + "INF"},
     {"minus infinity", -kInfinity, 8, 1, blanks(4) + "-INF"},
     {"not a number", kNan, 8, 3, blanks(5) + "NAN"},
@@ -115,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(LargeAndOdd, FieldTest, ::testing::ValuesIn(kLargeAndOd
 // checked.
 SignificantDigits library_digits(double magnitude) {
   char text[40];
-  const auto end = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific,
-                                 kSignificantDigits - 1)
+  const auto end = std::to_chars(text, text + sizeof text, magnitude,
+                                 std::chars_format::scientific, kSignificantDigits - 1)
                        .ptr;
   SignificantDigits digits;
   digits.digits[0] = text[0];
