@@ -351,6 +351,16 @@ TEST(Batch, WritesGoodLinesInOrderAndReportsBadOnesByLineNumber) {
   }
 }
 
+TEST(Batch, ThreadsWriteToAStreamWithoutADescriptorAlike) {
+  std::string input;
+  for (int i = 0; i < 5000; ++i) input += i % 7 == 3 ? "bad\n" : "20 40 20 200 0.85 1000\n";
+  const Outcome one = run({"--calc", "-"}, input);
+  const Outcome three = run({"--calc", "-", "--jobs", "3"}, input);
+  EXPECT_EQ(three.status, one.status);
+  EXPECT_TRUE(three.out == one.out);
+  EXPECT_TRUE(three.err == one.err);
+}
+
 TEST(Batch, ExitsZeroWhenEveryLineIsGood) {
   const Outcome r = run({"-c", "-"}, "20 40 20 200 0.85 1000\n# done\n");
   EXPECT_EQ(r.status, 0);
@@ -453,14 +463,25 @@ INSTANTIATE_TEST_SUITE_P(
                   "--calc and --turns-for do not go together"},
         UsageCase{"stray_argument", {"20"}, "unexpected argument '20'"},
         UsageCase{"format_without_mode", {"--json"},
-                  "--exact and --json go with --calc or --turns-for"}),
+                  "--exact and --json go with --calc or --turns-for"},
+        UsageCase{"jobs_not_a_number", {"--calc", "-", "--jobs", "many"},
+                  "--jobs needs a whole number of threads up to 1024, 0 for one per processor, "
+                  "not 'many'"},
+        UsageCase{"jobs_too_many", {"--calc", "-", "--jobs=5000"},
+                  "--jobs needs a whole number of threads up to 1024, 0 for one per processor, "
+                  "not '5000'"},
+        UsageCase{"jobs_without_a_value", {"--calc", "-", "--jobs"}, "'--jobs' needs a value"},
+        UsageCase{"jobs_for_one_design",
+                  {"--jobs", "2", "--calc", "20", "40", "20", "200", "0.85", "1000"},
+                  "--jobs goes with --calc -"},
+        UsageCase{"jobs_alone", {"--jobs", "2"}, "--jobs goes with --calc -"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Options, HelpSummarisesEveryOption) {
   const Outcome r = run({"--help"});
   EXPECT_EQ(r.status, 0);
   for (const char* option : {"--calc A B C N RATIO F", "--calc -", "--turns-for UH A B C RATIO F",
-                             "--exact", "--json", "--help", "--version", "exit 1"}) {
+                             "--exact", "--json", "--jobs N", "--help", "--version", "exit 1"}) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(run({"-h", "--calc", "20"}).out, r.out);  // help wins over a malformed rest
