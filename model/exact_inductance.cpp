@@ -130,7 +130,8 @@ double loop_coupling(double k2, double q) {
   if (k2 < kSeriesNearZero) return coupling_near_zero(k2);
   if (q < kSeriesNearOne) return coupling_near_one(k2, q);
   const double k = std::sqrt(k2);
-  return (2 / k - k) * std::comp_ellint_1(k) - 2 / k * std::comp_ellint_2(k);
+  const EllipticIntegrals both = complete_elliptic_integrals(k2, q);
+  return (2 / k - k) * both.K - 2 / k * both.E;
 }
 
 // M / (mu0 r) for filaments of radii r and r (1 + x), y r apart.
@@ -239,6 +240,28 @@ class SectionIntegral {
 };
 
 }  // namespace
+
+// The arithmetic-geometric mean of 1 and k' gives K = pi / (2 M), and the same sequence gives
+// E = K (1 - sum of 2^(n-1) c_n^2) with c_0 = k and c_n half the difference of the means
+// before it (Abramowitz and Stegun 17.6). The differences shrink quadratically: from k^2 = 0.95
+// six steps reach the rounding of a double.
+EllipticIntegrals complete_elliptic_integrals(double k2, double q) {
+  double a = 1;
+  double b = std::sqrt(q);
+  double sum = k2 / 2;  // the n = 0 term: c_0 = k, weight 1/2
+  double weight = 1;
+  for (int step = 0; step < 40; ++step) {
+    const double c = (a - b) / 2;
+    const double mean = (a + b) / 2;
+    b = std::sqrt(a * b);
+    a = mean;
+    sum += weight * c * c;
+    weight *= 2;
+    if (c < 1e-17 * a) break;
+  }
+  const double K = std::numbers::pi / (2 * a);
+  return {K, K * (1 - sum)};
+}
 
 double filament_mutual_inductance(double r1, double r2, double z) {
   const double denominator = (r1 + r2) * (r1 + r2) + z * z;

@@ -14,6 +14,14 @@ namespace layerwind {
 inline constexpr int kExactDefaultPoints = 10;
 inline constexpr int kExactMostPoints = 24;
 
+// The complete elliptic integrals of the first and second kind, K(k) and E(k), of the modulus k
+// given as k^2 and as q = 1 - k^2 (each known without cancellation), 0 <= k^2 < 1.
+struct EllipticIntegrals {
+  double K;
+  double E;
+};
+EllipticIntegrals complete_elliptic_integrals(double k2, double q);
+
 // Maxwell's mutual inductance of two coaxial circular filaments of radii r1 and r2 (mm) whose
 // planes lie z mm apart, in microhenries. Needs r1, r2 > 0 and the filaments not coincident.
 double filament_mutual_inductance(double r1, double r2, double z);

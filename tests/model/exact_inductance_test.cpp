@@ -149,5 +149,41 @@ TEST(FilamentMutualInductance, AgreesWithTheClosedFormAcrossItsSeriesBounds) {
   }
 }
 
+// The arithmetic-geometric mean against the library's integrals over the moduli where the
+// coupling uses them. The library loses digits as k grows (1e-13 of E at k^2 = 0.95), so the
+// tolerance is its own.
+TEST(EllipticIntegrals, AgreeWithTheLibrary) {
+  for (int i = 0; i <= 950; ++i) {
+    const double k2 = i / 1000.0;
+    const double k = std::sqrt(k2);
+    const EllipticIntegrals both = complete_elliptic_integrals(k2, 1 - k2);
+    EXPECT_LT(relative_error(both.K, std::comp_ellint_1(k)), 2e-13) << k2;
+    EXPECT_LT(relative_error(both.E, std::comp_ellint_2(k)), 2e-13) << k2;
+  }
+  const EllipticIntegrals zero = complete_elliptic_integrals(0, 1);
+  EXPECT_DOUBLE_EQ(zero.K, kPi / 2);
+  EXPECT_DOUBLE_EQ(zero.E, kPi / 2);
+}
+
+// Against values worked to 30 digits (for the doubles nearest 0.5, 0.9, 0.95 and 0.999 as
+// k^2), to within a few units of the last place, up to where the coupling's series take over
+// and beyond.
+TEST(EllipticIntegrals, MatchValuesWorkedToThirtyDigits) {
+  struct Reference {
+    double k2, K, E;
+  };
+  const Reference references[] = {
+      {0.5, 1.8540746773013719184, 1.3506438810476755025},
+      {0.9, 2.5780921133481732927, 1.1047747327040733079},
+      {0.95, 2.9083372484445516723, 1.0604737277662782859},
+      {0.999, 4.841132560550296587, 1.0021707908344451676},
+  };
+  for (const Reference& r : references) {
+    const EllipticIntegrals both = complete_elliptic_integrals(r.k2, 1 - r.k2);
+    EXPECT_LT(relative_error(both.K, r.K), 2e-15) << r.k2;
+    EXPECT_LT(relative_error(both.E, r.E), 2e-15) << r.k2;
+  }
+}
+
 }  // namespace
 }  // namespace layerwind
