@@ -1,6 +1,6 @@
 # A thin wrapper over CMake presets. Each target first installs the Debian packages the
 # build needs, where they are missing.
-.PHONY: run test sanitize fuzz bench probe screenshot package deps clean
+.PHONY: run test sanitize fuzz bench number-check probe screenshot package deps clean
 
 run: deps
 	cmake --preset default
@@ -25,6 +25,13 @@ bench: deps
 	cmake --build --preset default --target layerwind_bench
 	./build/bench/layerwind_bench --benchmark_repetitions=10 --benchmark_min_time=0.2 \
 	  --benchmark_report_aggregates_only=true
+
+# The number writer and the quick decimal reader against the standard library, 10^8 values
+# each: every text and value must agree; prints the times beside the libraries'.
+number-check: deps
+	cmake --preset default
+	cmake --build --preset default --target layerwind_number_check
+	./build/bench/layerwind_number_check
 
 # The program on a pseudo-terminal beside bare ncurses programs: start, memory, bytes and
 # time per key.

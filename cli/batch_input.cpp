@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace layerwind {
@@ -47,10 +48,33 @@ LineSpan next_line(std::string_view text, std::size_t at, bool may_hold_return) 
   return {text.substr(at, length), at + length + (feed ? 1 : 0)};
 }
 
+namespace {
+
+// How many bytes of `text` equal `byte`, eight at a time: in each word the matching bytes
+// become zero, and a zero byte is one whose low seven bits do not carry into the top bit and
+// whose top bit is clear (exact, unlike the borrow test, which flags bytes after a zero).
+std::size_t count_byte(std::string_view text, char byte) {
+  constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fu;
+  const std::uint64_t pattern = 0x0101010101010101u * static_cast<unsigned char>(byte);
+  std::size_t count = 0;
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, 8);
+    word ^= pattern;
+    const std::uint64_t nonzero = ((word & kLow7) + kLow7) | word;
+    // One bit at the bottom of each matching byte, summed into the top byte.
+    count += static_cast<std::size_t>((((~nonzero & ~kLow7) >> 7) * 0x0101010101010101u) >> 56);
+  }
+  for (; at < text.size(); ++at) count += text[at] == byte ? 1 : 0;
+  return count;
+}
+
+}  // namespace
+
 unsigned long long count_lines(std::string_view text) {
   if (text.empty()) return 0;
-  unsigned long long ends = 0;
-  for (const char byte : text) ends += byte == '\n' ? 1 : 0;
+  unsigned long long ends = count_byte(text, '\n');
   if (std::memchr(text.data(), '\r', text.size()) != nullptr) {
     // Each return not followed by a line feed is a line end of its own.
     for (std::size_t i = 0; i < text.size(); ++i) {

@@ -5,6 +5,7 @@
 #include "cli/printable.h"
 #include "model/fields.h"
 #include "text/number_grammar.h"
+#include "text/plain_decimal.h"
 
 namespace layerwind {
 namespace {

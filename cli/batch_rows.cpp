@@ -10,7 +10,6 @@ namespace layerwind {
 namespace {
 
 constexpr std::size_t kLongestValue = kLongestShortestNumber;
-constexpr std::size_t kShortPrefix = 16;  // most prefixes: copied with one fixed move
 
 // Copies a short text (a typed word) with a few fixed-size moves: cheaper than a call for
 // words of a few characters, and never reads beyond the text.
@@ -55,21 +54,30 @@ std::vector<Column> batch_columns(bool with_exact, bool json) {
 RowWriter::RowWriter(std::vector<Column> columns, bool json)
     : columns_(std::move(columns)), json_(json) {
   for (std::size_t i = 0; i < columns_.size(); ++i) {
+    const Column& column = columns_[i];
     std::string text;
     if (json_) {
       text = i == 0 ? "{\"" : ",\"";
-      text += columns_[i].name;
+      text += column.name;
       text += "\":";
     } else if (i > 0) {
       text = ",";
     }
-    Prefix prefix;
-    text.resize(std::min(text.size(), prefix.text.size()));
-    std::copy(text.begin(), text.end(), prefix.text.begin());
-    prefix.size = static_cast<unsigned char>(text.size());
-    prefixes_.push_back(prefix);
-    longest_row_ += prefix.text.size() + kLongestValue;
-    if (columns_[i].kind == ColumnKind::limited) {
+    Cell cell;
+    cell.kind = column.kind;
+    // A key too long for the room is cut; no field has one.
+    text.resize(std::min(text.size(), Cell::kRoom));
+    std::copy(text.begin(), text.end(), cell.prefix.begin());
+    cell.prefix_size = static_cast<unsigned char>(text.size());
+    if (column.input) {
+      cell.input = static_cast<unsigned char>(column.input - kInputFields);
+      cell.member = column.input->member;
+      cell.given = column.input->given;
+    }
+    if (column.result) cell.member = column.result->member;
+    cells_.push_back(cell);
+    longest_row_ += Cell::kRoom + kLongestValue;
+    if (column.kind == ColumnKind::limited) {
       for (const InputField& field : kInputFields) {
         longest_row_ += field.key.size() + kLongestValue + 4;
       }
@@ -101,60 +109,47 @@ char* RowWriter::write_limited(char* out, const DesignReport& report) const {
     if (json_) {
       std::memcpy(out, "\":", 2);
       out += 2;
-      const double given = report.given.*field.given;
-      if (std::isfinite(given)) {
-        out = write_shortest(out, given);
-      } else {
-        std::memcpy(out, "null", 4);
-        out += 4;
-      }
+      out = write_value(out, report.given.*field.given);
     }
   }
   if (json_) *out++ = '}';
   return out;
 }
 
+char* RowWriter::write_value(char* out, double value) const {
+  if (std::isfinite(value)) return write_shortest(out, value);
+  if (!json_) return out;
+  std::memcpy(out, "null", 4);
+  return out + 4;
+}
+
 char* RowWriter::write(char* out, const DesignRow& row) const {
   const DesignReport& report = *row.report;
-  const auto value = [&](double number) {
-    if (std::isfinite(number)) {
-      out = write_shortest(out, number);
-    } else if (json_) {
-      std::memcpy(out, "null", 4);
-      out += 4;
-    }
-  };
-  for (std::size_t i = 0; i < columns_.size(); ++i) {
-    const Prefix& prefix = prefixes_[i];
-    if (prefix.size <= kShortPrefix) {
-      std::memcpy(out, prefix.text.data(), kShortPrefix);
-    } else {
-      std::memcpy(out, prefix.text.data(), prefix.text.size());
-    }
-    out += prefix.size;
-    const Column& column = columns_[i];
-    switch (column.kind) {
+  for (const Cell& cell : cells_) {
+    std::memcpy(out, cell.prefix.data(), Cell::kRoom);
+    out += cell.prefix_size;
+    switch (cell.kind) {
       case ColumnKind::line:
         out = write_whole_number(out, row.line);
         break;
       case ColumnKind::input: {
-        const auto index = static_cast<std::size_t>(column.input - kInputFields);
-        const std::string_view typed = row.typed ? (*row.typed)[index] : std::string_view();
-        if (!typed.empty() && !was_limited(report, *column.input)) {
+        const double used = report.record.*cell.member;
+        const std::string_view typed = row.typed ? (*row.typed)[cell.input] : std::string_view();
+        if (!typed.empty() && used == report.given.*cell.given) {
           out = copy_short(out, typed);
         } else {
-          value(report.record.*column.input->member);
+          out = write_value(out, used);
         }
         break;
       }
       case ColumnKind::result:
-        value(report.record.*column.result->member);
+        out = write_value(out, report.record.*cell.member);
         break;
       case ColumnKind::exact_uh:
-        value(report.exact_uh);
+        out = write_value(out, report.exact_uh);
         break;
       case ColumnKind::deviation:
-        value(deviation_percent(report));
+        out = write_value(out, deviation_percent(report));
         break;
       case ColumnKind::limited:
         out = write_limited(out, report);

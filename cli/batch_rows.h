@@ -56,16 +56,23 @@ class RowWriter {
   char* write(char* out, const DesignRow& row) const;
 
  private:
-  // What goes before a column's value: a comma, or in JSON the comma or brace and the key.
-  struct Prefix {
-    std::array<char, 48> text{};
-    unsigned char size = 0;
+  // A column made ready for writing: what goes before its value (a comma, or in JSON the
+  // comma or brace and the key), copied in one fixed move, and where its value is.
+  struct Cell {
+    static constexpr std::size_t kRoom = 32;
+    std::array<char, kRoom> prefix{};
+    unsigned char prefix_size = 0;
+    ColumnKind kind = ColumnKind::line;
+    unsigned char input = 0;                 // the index of an input among the six
+    double DesignRecord::*member = nullptr;  // an input's or a result's
+    double DesignInputs::*given = nullptr;   // an input's as given
   };
 
+  char* write_value(char* out, double value) const;
   char* write_limited(char* out, const DesignReport& report) const;
 
   std::vector<Column> columns_;
-  std::vector<Prefix> prefixes_;
+  std::vector<Cell> cells_;
   bool json_;
   std::size_t longest_row_ = 0;
 };

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <system_error>
 
-#include "text/shortest_number.h"
+#include "text/plain_decimal.h"
 
 namespace layerwind {
 namespace {
@@ -115,77 +115,7 @@ bool scaled_value(const Digits& digits, int power, double& value) {
   return result.ec == std::errc{};
 }
 
-constexpr std::size_t kMostFastDigits = 19;  // any 19 digits fit in 64 bits
-constexpr std::uint64_t kLargestExactInteger = std::uint64_t{1} << 53;
-constexpr std::array<double, 23> kExactPowersOfTen = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-bool is_digit_byte(const char* at) {
-  return static_cast<unsigned char>(*at - '0') < 10;
-}
-
-// Whether a plain decimal is the text write_shortest gives for its value. At most 15 digits
-// and whole digits: a double keeps any such decimal exactly as typed, so its shortest digits
-// are the typed ones, and only the notation and the zeros remain to be checked.
-bool plain_decimal_is_shortest(const char* whole_start, std::size_t whole, std::size_t decimals,
-                               bool point) {
-  constexpr std::size_t kMostKeptDigits = 15;
-  if (whole == 0 || whole > kMostKeptDigits || (whole > 1 && whole_start[0] == '0')) return false;
-  if (!point) {
-    if (whole == 1 && whole_start[0] == '0') return true;  // "0"
-    std::size_t zeros = 0;
-    while (whole_start[whole - 1 - zeros] == '0') ++zeros;
-    return fixed_notation_is_shorter(static_cast<int>(whole - zeros), static_cast<int>(zeros));
-  }
-  const char* const fraction = whole_start + whole + 1;
-  if (decimals == 0 || fraction[decimals - 1] == '0') return false;
-  std::size_t significant = whole + decimals;
-  if (whole_start[0] == '0') {  // "0.00123": the zeros after the point are not significant
-    significant = decimals;
-    for (std::size_t i = 0; fraction[i] == '0'; ++i) --significant;
-  }
-  return significant <= kMostKeptDigits &&
-         fixed_notation_is_shorter(static_cast<int>(significant), -static_cast<int>(decimals));
-}
-
 }  // namespace
-
-PlainDecimal read_plain_decimal(std::string_view text) {
-  // One pass: at most the counted length and one more character, which refuses the prefix.
-  const char* const begin = text.data();
-  const char* const end = begin + std::min(text.size(), kCountedLength + 1);
-  const char* at = begin;
-  const bool sign = at < end && (*at == '-' || *at == '+');
-  const bool negative = sign && *at == '-';
-  if (sign) ++at;
-  const char* const whole_start = at;
-  std::uint64_t digits = 0;  // wraps beyond 19 digits, which are refused below
-  for (; at < end && is_digit_byte(at); ++at) digits = digits * 10 + unsigned(*at - '0');
-  const auto whole = static_cast<std::size_t>(at - whole_start);
-  const bool point = at < end && *at == '.';
-  std::size_t decimals = 0;
-  if (point) {
-    const char* const fraction = ++at;
-    for (; at < end && is_digit_byte(at); ++at) digits = digits * 10 + unsigned(*at - '0');
-    decimals = static_cast<std::size_t>(at - fraction);
-  }
-  const auto length = static_cast<std::size_t>(at - begin);
-  if ((whole == 0 && !point) || length > kCountedLength || whole + decimals > kMostFastDigits ||
-      digits > kLargestExactInteger || decimals >= kExactPowersOfTen.size()) {
-    return {};
-  }
-  // Clinger's fast path: the digits as an integer of at most 2^53 and a power of ten of at
-  // most 10^22 are both exact doubles, so their quotient is the decimal's value rounded
-  // once, as the general conversion gives it.
-  double magnitude = static_cast<double>(digits);
-  if (decimals > 0) magnitude /= kExactPowersOfTen[decimals];
-  PlainDecimal read;
-  read.length = length;
-  read.value = negative && magnitude != 0 ? -magnitude : magnitude;
-  read.as_shortest = !sign && plain_decimal_is_shortest(whole_start, whole, decimals, point);
-  return read;
-}
 
 bool convert_number(std::string_view word, double& value) {
   bool as_shortest = false;

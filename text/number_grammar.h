@@ -18,16 +18,4 @@ bool convert_number(std::string_view word, double& value);
 // a writer may copy the word in place of formatting the value.
 bool convert_number(std::string_view word, double& value, bool& as_shortest);
 
-// The plain decimal (sign, digits, at most one point) at the start of `text`, read in one pass
-// by an exact quick conversion when it has at most 19 digits: its length, and the value and
-// as_shortest that convert_number gives for it as a whole word. A length of 0 when there is
-// no such prefix or it needs the general conversion. Readers that split words themselves
-// use it to convert while they scan, and convert_number when the prefix is not the word.
-struct PlainDecimal {
-  std::size_t length = 0;
-  double value = 0;
-  bool as_shortest = false;
-};
-PlainDecimal read_plain_decimal(std::string_view text);
-
 }  // namespace layerwind

@@ -1,6 +1,7 @@
 #include "text/shortest_number.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -37,7 +38,8 @@ int digit_count(std::uint64_t value) {
 
 // The eight decimal digits of `value` (below 10^8, leading zeros included) as eight
 // characters in one word, the first in the lowest byte: the halves, quarters and digits are
-// split in parallel lanes by multiplying with reciprocals (the method of Khuong and Lemire).
+// split in parallel lanes by multiplying with reciprocals (the method of Khuong and Lemire),
+// fewer instructions than looking up pairs of digits.
 [[gnu::always_inline]] inline std::uint64_t eight_digits(std::uint32_t value) {
   const std::uint64_t halves = (value / 10000) | (std::uint64_t{value % 10000} << 32);
   const std::uint64_t high_pairs = ((halves * 10486) >> 20) & 0x0000007F0000007Fu;
@@ -55,7 +57,7 @@ int digit_count(std::uint64_t value) {
 
 // Writes the `count` (1 to 20) decimal digits of `value` at `out`, eight at a time, with
 // nothing but stores; writes up to eight bytes beyond them.
-void write_digits(char* out, std::uint64_t value, int count) {
+[[gnu::always_inline]] inline void write_digits(char* out, std::uint64_t value, int count) {
   constexpr std::uint64_t kHundredMillion = 100000000;
   if (count <= 8) {
     write_last_digits(out, static_cast<std::uint32_t>(value), count);
@@ -144,11 +146,6 @@ char* write_magnitude(char* out, double magnitude) {
 
 }  // namespace
 
-bool fixed_notation_is_shorter(int digits, int exponent) {
-  if (digits == 1) return exponent >= -3 && exponent <= 4;
-  return exponent >= -(digits + 3) && exponent <= 5;
-}
-
 char* write_whole_number(char* out, unsigned long long value) {
   const int count = digit_count(value | 1);
   write_digits(out, value, count);
@@ -156,21 +153,19 @@ char* write_whole_number(char* out, unsigned long long value) {
 }
 
 char* write_shortest(char* out, double value) {
-  if (std::signbit(value)) *out++ = '-';
-  if (std::isnan(value)) {
-    // to_chars writes "-nan" for a NaN whose sign bit is set.
-    std::memcpy(out, "nan", 3);
-    return out + 3;
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  if (bits >> 63) *out++ = '-';
+  const std::uint64_t magnitude_bits = bits & ~(std::uint64_t{1} << 63);
+  constexpr std::uint64_t kInfinityBits = 0x7ff0000000000000u;
+  // Above zero and finite, in one comparison: zero wraps round to the top.
+  if (magnitude_bits - 1 < kInfinityBits - 1) {
+    return write_magnitude(out, std::bit_cast<double>(magnitude_bits));
   }
-  if (std::isinf(value)) {
-    std::memcpy(out, "inf", 3);
-    return out + 3;
-  }
-  if (value == 0) {
-    *out = '0';
-    return out + 1;
-  }
-  return write_magnitude(out, std::fabs(value));
+  // to_chars writes "-nan" for a NaN whose sign bit is set, "-0" for minus zero.
+  const char* text = magnitude_bits == 0 ? "0" : magnitude_bits == kInfinityBits ? "inf" : "nan";
+  const std::size_t size = magnitude_bits == 0 ? 1 : 3;
+  std::memcpy(out, text, size);
+  return out + size;
 }
 
 }  // namespace layerwind

@@ -17,7 +17,10 @@ char* write_shortest(char* out, double value);
 // Whether std::to_chars writes a value whose shortest digits are `digits` significant digits
 // times 10^exponent in fixed notation: when that is no longer than the scientific form
 // ("0.001" beside "1e-03", "10000" beside "1e+04", but "1e+05").
-bool fixed_notation_is_shorter(int digits, int exponent);
+inline bool fixed_notation_is_shorter(int digits, int exponent) {
+  if (digits == 1) return exponent >= -3 && exponent <= 4;
+  return exponent >= -(digits + 3) && exponent <= 5;
+}
 
 // The decimal digits of a non-negative whole number below 10^20 written at `out`, no sign,
 // no leading zeros ("0" for zero); returns the end.

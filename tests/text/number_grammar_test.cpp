@@ -1,4 +1,5 @@
 #include "text/number_grammar.h"
+#include "text/plain_decimal.h"
 
 #include <gtest/gtest.h>
 
