@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/batch_targets.h"
+
 namespace {
 
-// Keeps the CPU time of every run, in nanoseconds, by benchmark.
+// Keeps the CPU and the wall-clock time of every run, in nanoseconds, by benchmark.
 class KeepingReporter : public benchmark::ConsoleReporter {
  public:
   KeepingReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
@@ -21,31 +23,39 @@ class KeepingReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
-      const double nanoseconds =
-          run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      const double unit = 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
       std::string name = run.run_name.function_name;
       if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
       if (run.run_type == Run::RT_Iteration) {
-        iterations_[name].push_back(nanoseconds);
+        cpu_.iterations[name].push_back(run.GetAdjustedCPUTime() * unit);
+        wall_.iterations[name].push_back(run.GetAdjustedRealTime() * unit);
       } else if (run.aggregate_name == "median") {
-        medians_[name] = nanoseconds;
+        cpu_.medians[name] = run.GetAdjustedCPUTime() * unit;
+        wall_.medians[name] = run.GetAdjustedRealTime() * unit;
       }
     }
   }
 
   // The benchmark's median CPU time in nanoseconds, or a negative number when it did not run.
-  double nanoseconds(const std::string& name) const {
-    if (const auto median = medians_.find(name); median != medians_.end()) return median->second;
-    const auto runs = iterations_.find(name);
-    if (runs == iterations_.end() || runs->second.empty()) return -1;
-    std::vector<double> times = runs->second;
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-  }
+  double nanoseconds(const std::string& name) const { return cpu_.median(name); }
+  // The same for the wall-clock time, for benchmarks that run on several threads.
+  double wall_nanoseconds(const std::string& name) const { return wall_.median(name); }
 
  private:
-  std::map<std::string, std::vector<double>> iterations_;
-  std::map<std::string, double> medians_;
+  struct Times {
+    std::map<std::string, std::vector<double>> iterations;
+    std::map<std::string, double> medians;
+
+    double median(const std::string& name) const {
+      if (const auto found = medians.find(name); found != medians.end()) return found->second;
+      const auto runs = iterations.find(name);
+      if (runs == iterations.end() || runs->second.empty()) return -1;
+      std::vector<double> times = runs->second;
+      std::sort(times.begin(), times.end());
+      return times[times.size() / 2];
+    }
+  };
+  Times cpu_, wall_;
 };
 
 const char* verdict(bool met) { return met ? "met" : "NOT MET"; }
@@ -72,13 +82,6 @@ void print_targets(const KeepingReporter& figures) {
                 write_floor / 1000, bare_floor / 1000, verdict(pass <= 20000));
   }
 
-  // The command line: a million generated designs, parsed, calculated and written as CSV.
-  constexpr double kBatchLines = 1e6;
-  if (const double batch = figures.nanoseconds("BM_batch_csv_million_lines"); batch > 0) {
-    const double designs_per_second = kBatchLines / (batch / 1e9);
-    std::printf("  %-34s %8.0f k/s   >= 1000 k/s on one core: %s\n", "designs through --calc -",
-                designs_per_second / 1000, verdict(designs_per_second >= 1e6));
-  }
   double slowest_exact = -1;
   for (int shape = 0;; ++shape) {
     const double exact = figures.nanoseconds("BM_exact_inductance/" + std::to_string(shape));
@@ -101,5 +104,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   print_targets(reporter);
+  layerwind::print_batch_targets(
+      [&](const std::string& name) { return reporter.wall_nanoseconds(name); });
   return 0;
 }

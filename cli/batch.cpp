@@ -50,7 +50,9 @@ int available_processors() {
 }
 
 int run_batch(std::FILE* in, std::FILE* out, std::FILE* err, const BatchOptions& options) {
-  const RowWriter rows(batch_columns(options.exact, options.json), options.json);
+  const RowWriter rows(
+      options.columns.empty() ? batch_columns(options.exact, options.json) : options.columns,
+      options.json);
   const Answerer answerer(rows, options.exact);
   const int jobs = options.jobs == 0 ? available_processors() : options.jobs;
   const std::size_t chunk_bytes = options.exact ? kExactChunkBytes : kChunkBytes;

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdio>
+#include <vector>
+
+#include "cli/batch_rows.h"
 
 namespace layerwind {
 
@@ -10,6 +13,7 @@ struct BatchOptions {
   bool json = false;
   bool exact = false;
   int jobs = 1;  // threads that answer lines; 0 for one per processor the program may use
+  std::vector<Column> columns;  // the columns of each row, in order; empty for every one
 };
 
 // The processors this process may run on.

@@ -243,7 +243,11 @@ int run_mode(const Options& options, std::FILE* in, std::FILE* out, std::FILE* e
   if (options.jobs && !batch) return usage_error(err, "--jobs goes with --calc -");
   if (options.mode == Mode::turns) return run_turns(options, out, err);
   if (batch) {
-    return run_batch(in, out, err, {options.json, options.exact, options.jobs.value_or(1)});
+    BatchOptions batch_options;
+    batch_options.json = options.json;
+    batch_options.exact = options.exact;
+    batch_options.jobs = options.jobs.value_or(1);
+    return run_batch(in, out, err, batch_options);
   }
   return run_calc(options, out, err);
 }
