@@ -82,11 +82,12 @@ BENCHMARK(BM_batch)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// The same output bytes through two pipes and two copies of cat: what any stage of a
-// pipeline that writes them costs at the least.
+// The same output bytes through two pipes and two copies of cat, into /dev/null or a file:
+// what any stage of a pipeline that writes them costs at the least.
 void BM_batch_cat_floor(benchmark::State& state) {
   const bool json = state.range(0) != 0;
-  state.SetLabel(json ? "json" : "csv");
+  const bool to_file = state.range(1) != 0;
+  state.SetLabel(std::string(json ? "json" : "csv") + (to_file ? " to a file" : " to /dev/null"));
   char name[] = "/tmp/layerwind-bench-XXXXXX";
   const int descriptor = mkstemp(name);
   std::FILE* out = fdopen(descriptor, "w+");
@@ -94,17 +95,19 @@ void BM_batch_cat_floor(benchmark::State& state) {
   run_once(out, errors, row_options(json, 1));
   std::fclose(out);
   std::fclose(errors);
-  const std::string command = std::string("cat < ") + name + " | cat > /dev/null";
+  const std::string copy = std::string(name) + ".copy";
+  const std::string command =
+      std::string("cat < ") + name + " | cat > " + (to_file ? copy : std::string("/dev/null"));
   for (auto _ : state) {
     if (std::system(command.c_str()) != 0) state.SkipWithError("cat | cat failed");
   }
   unlink(name);
+  unlink(copy.c_str());
   state.SetItemsProcessed(state.iterations() * kBatchBenchLines);
 }
 BENCHMARK(BM_batch_cat_floor)
-    ->ArgName("json")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"json", "file"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

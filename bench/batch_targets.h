@@ -22,8 +22,9 @@ inline void print_batch_targets(const std::function<double(const std::string&)>&
   };
   std::printf("\nDesigns from standard input, M designs/s (today's row: line, inputs, results)\n");
   for (const int json : {0, 1}) {
-    const double floor = rate("BM_batch_cat_floor/json:" + std::to_string(json));
     for (const int file : {0, 1}) {
+      const double floor =
+          rate("BM_batch_cat_floor/json:" + std::to_string(json) + "/file:" + std::to_string(file));
       const std::string where =
           std::string(json ? "json" : "csv ") + (file ? " to a file   " : " to /dev/null");
       const auto name = [&](int jobs) {
