@@ -175,8 +175,8 @@ int run_turns(const Options& options, std::FILE* out_file, std::FILE* err) {
   // The former as the limits leave it; the turns are found, so they need no limiting here.
   DesignInputs given{n[1], n[2], n[3], kLeastTurns, n[4], n[5]};
   const DesignReport fewest = evaluate_design(given, false);
-  const std::optional<double> turns = turns_for(target, fewest.record);
-  if (!turns) {
+  const TurnsFor found = turns_for(target, fewest.record);
+  if (found.outcome == TurnsOutcome::below_fewest) {
     std::fprintf(err,
                  "layerwind: no number of turns gives %s micro-henrys on this former: the "
                  "fewest, 6 turns, already give %s micro-henrys\n",
@@ -184,14 +184,21 @@ int run_turns(const Options& options, std::FILE* out_file, std::FILE* err) {
                  significant_figures(fewest.record.UH, 6).c_str());
     return kExitFailed;
   }
-  given.N = *turns;
+  if (found.outcome != TurnsOutcome::found) {
+    std::fprintf(err,
+                 "layerwind: no number of turns reaches %s micro-henrys on this former: the "
+                 "inductance leaves the range of numbers first\n",
+                 shortest_text(target).c_str());
+    return kExitFailed;
+  }
+  given.N = found.turns;
   const DesignReport report = evaluate_design(given, options.exact);
   OutputBuffer out(out_file);
   if (options.json) {
     write_json_report(out, report, {{"TARGET_UH", target}});
   } else {
     write_limit_lines(out, report);
-    write_labelled_line(out, "Turns", significant_figures(*turns, 4, 10),
+    write_labelled_line(out, "Turns", significant_figures(found.turns, 4, 10),
                         "turns for " + shortest_text(target) + " micro-henrys");
     write_result_lines(out, report);
   }

@@ -296,6 +296,16 @@ TEST(TurnsFor, SaysSoWhenEvenSixTurnsGiveMore) {
             "6 turns, already give 0.725229 micro-henrys\n");
 }
 
+// The inductance overflows near 3.8e303 micro-henrys, short of the target.
+TEST(TurnsFor, SaysSoWhenNoNumberOfTurnsReachesTheTarget) {
+  const Outcome r = run({"--turns-for", "1e308", "20", "40", "20", "0.85", "1000"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "layerwind: no number of turns reaches 1e+308 micro-henrys on this former: the "
+            "inductance leaves the range of numbers first\n");
+}
+
 TEST(TurnsFor, ReportsTheLimitsOfTheFormer) {
   const Outcome r = run({"--turns-for", "100", "0.5", "40", "20", "0.85", "9000"});
   EXPECT_EQ(r.status, 0);
