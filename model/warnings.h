@@ -17,7 +17,8 @@ inline constexpr double kSkinDepthsInRadius = 1.5;     // DIA / 2 over this many
 inline constexpr double kFormulaTolerancePercent = 5;  // UH this far from the exact value
 
 enum class WarningKind {
-  not_finite,              // a result or figure is infinite or NaN; the sentence names them
+  not_finite,              // a result or figure is infinite or NaN; the sentence names them,
+                           // results by their keys in model/fields.h, figures by their names
   near_self_resonance,     // F above 0.7 of FSELF: reactance and Q mean little there
   under_one_layer,         // N1 < 1
   under_one_turn,          // N2 < 1: less than one turn per layer
