@@ -62,7 +62,7 @@ void QUITPROGRAM() {
   select_region(1, 1, 80, 25, LIGHTGRAY, BLACK);
   CLRSCR();
   terminal().show(screen());
-  throw ProgramExit{0};
+  throw ProgramExit{kQuitStatus};
 }
 
 }  // namespace layerwind

@@ -17,7 +17,7 @@ std::optional<unsigned char> pending_scan_code;
   write_text("^C");
   write_line_end();
   terminal().show(screen());
-  throw ProgramExit{255};
+  throw ProgramExit{kBreakStatus};
 }
 
 }  // namespace
