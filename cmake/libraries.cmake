@@ -4,7 +4,8 @@
 # a folder that is not linked is not found at all, so CMake itself refuses most wrong
 # includes.
 function(layerwind_export_headers target folder)
-  set(root ${PROJECT_BINARY_DIR}/include/${target})
+  string(REPLACE "/" "_" root_name ${folder})
+  set(root ${PROJECT_BINARY_DIR}/include/${root_name})
   get_filename_component(parent ${root}/${folder} DIRECTORY)
   file(MAKE_DIRECTORY ${parent})
   file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
