@@ -61,7 +61,7 @@ void TC14() { TEXTCOLOR(YELLOW); }
 void QUITPROGRAM() {
   select_region(1, 1, 80, 25, LIGHTGRAY, BLACK);
   CLRSCR();
-  terminal().show(screen());
+  active_terminal().show(screen());
   throw ProgramExit{kQuitStatus};
 }
 

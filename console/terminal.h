@@ -43,6 +43,6 @@ class Terminal {
 // (or by each test); not owned. Without one (or after use_terminal(nullptr)) output goes
 // nowhere and the first key read ends the program.
 void use_terminal(Terminal* terminal);
-Terminal& terminal();
+Terminal& active_terminal();
 
 }  // namespace layerwind

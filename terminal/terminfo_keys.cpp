@@ -15,65 +15,61 @@ struct NamedKey {
   KeyEvent key;
 };
 
-constexpr KeyEvent scan(unsigned char code) {
-  return KeyEvent::extended(code);
-}
-
 // Keys by their terminfo names; the extended names (kLFT5 and the like) are xterm's
 // convention for keys with modifiers: 3 is Alt, 5 is Ctrl, no number is Shift.
 // clang-format off
 const NamedKey kNamedKeys[] = {
-    {"khome", scan(71)},                // Home
-    {"kcuu1", scan(72)},                // Up
-    {"kpp", scan(73)},                  // PgUp
-    {"kcub1", scan(75)},                // Left
-    {"kcuf1", scan(77)},                // Right
-    {"kend", scan(79)},                 // End
-    {"kcud1", scan(80)},                // Down
-    {"knp", scan(81)},                  // PgDn
-    {"kich1", scan(82)},                // Ins
-    {"kdch1", scan(83)},                // Del
-    {"ka1", scan(71)},                  // keypad 7 without Num Lock: Home
-    {"ka3", scan(73)},                  // keypad 9: PgUp
-    {"kb2", scan(76)},                  // keypad 5: the centre key
-    {"kbeg", scan(76)},                 // keypad 5 as some terminals name it
-    {"kc1", scan(79)},                  // keypad 1: End
-    {"kc3", scan(81)},                  // keypad 3: PgDn
-    {"kcbt", scan(15)},                 // Shift-Tab
-    {"kent", KeyEvent::character(13)},  // keypad Enter is Enter
-    {"kbs", KeyEvent::character(8)},    // Backspace, whichever code the terminal sends
-    {"kri", scan(72)},                  // Shift-Up: the PC reports Up
-    {"kind", scan(80)},                 // Shift-Down: Down
-    {"kUP", scan(72)},                  // Shift-Up
-    {"kDN", scan(80)},                  // Shift-Down
-    {"kLFT", scan(75)},                 // Shift-Left: Left
-    {"kRIT", scan(77)},                 // Shift-Right: Right
-    {"kHOM", scan(71)},                 // Shift-Home: Home
-    {"kEND", scan(79)},                 // Shift-End: End
-    {"kPRV", scan(73)},                 // Shift-PgUp: PgUp
-    {"kNXT", scan(81)},                 // Shift-PgDn: PgDn
-    {"kIC", scan(82)},                  // Shift-Ins: Ins
-    {"kDC", scan(83)},                  // Shift-Del: Del
-    {"kLFT5", scan(115)},               // Ctrl-Left
-    {"kRIT5", scan(116)},               // Ctrl-Right
-    {"kEND5", scan(117)},               // Ctrl-End
-    {"kNXT5", scan(118)},               // Ctrl-PgDn
-    {"kHOM5", scan(119)},               // Ctrl-Home
-    {"kPRV5", scan(132)},               // Ctrl-PgUp
-    {"kUP5", scan(141)},                // Ctrl-Up
-    {"kDN5", scan(145)},                // Ctrl-Down
-    {"kIC5", scan(146)},                // Ctrl-Ins
-    {"kDC5", scan(147)},                // Ctrl-Del
-    {"kHOM3", scan(151)},               // Alt-Home
-    {"kUP3", scan(152)},                // Alt-Up
-    {"kPRV3", scan(153)},               // Alt-PgUp
-    {"kLFT3", scan(155)},               // Alt-Left
-    {"kRIT3", scan(157)},               // Alt-Right
-    {"kEND3", scan(159)},               // Alt-End
-    {"kDN3", scan(160)},                // Alt-Down
-    {"kNXT3", scan(161)},               // Alt-PgDn
-    {"kIC3", scan(162)},                // Alt-Ins
-    {"kDC3", scan(163)},                // Alt-Del
+    {"khome", KeyEvent::extended(71)},     // Home
+    {"kcuu1", KeyEvent::extended(72)},     // Up
+    {"kpp", KeyEvent::extended(73)},       // PgUp
+    {"kcub1", KeyEvent::extended(75)},     // Left
+    {"kcuf1", KeyEvent::extended(77)},     // Right
+    {"kend", KeyEvent::extended(79)},      // End
+    {"kcud1", KeyEvent::extended(80)},     // Down
+    {"knp", KeyEvent::extended(81)},       // PgDn
+    {"kich1", KeyEvent::extended(82)},     // Ins
+    {"kdch1", KeyEvent::extended(83)},     // Del
+    {"ka1", KeyEvent::extended(71)},       // keypad 7 without Num Lock: Home
+    {"ka3", KeyEvent::extended(73)},       // keypad 9: PgUp
+    {"kb2", KeyEvent::extended(76)},       // keypad 5: the centre key
+    {"kbeg", KeyEvent::extended(76)},      // keypad 5 as some terminals name it
+    {"kc1", KeyEvent::extended(79)},       // keypad 1: End
+    {"kc3", KeyEvent::extended(81)},       // keypad 3: PgDn
+    {"kcbt", KeyEvent::extended(15)},      // Shift-Tab
+    {"kent", KeyEvent::character(13)},     // keypad Enter is Enter
+    {"kbs", KeyEvent::character(8)},       // Backspace, whichever code the terminal sends
+    {"kri", KeyEvent::extended(72)},       // Shift-Up: the PC reports Up
+    {"kind", KeyEvent::extended(80)},      // Shift-Down: Down
+    {"kUP", KeyEvent::extended(72)},       // Shift-Up
+    {"kDN", KeyEvent::extended(80)},       // Shift-Down
+    {"kLFT", KeyEvent::extended(75)},      // Shift-Left: Left
+    {"kRIT", KeyEvent::extended(77)},      // Shift-Right: Right
+    {"kHOM", KeyEvent::extended(71)},      // Shift-Home: Home
+    {"kEND", KeyEvent::extended(79)},      // Shift-End: End
+    {"kPRV", KeyEvent::extended(73)},      // Shift-PgUp: PgUp
+    {"kNXT", KeyEvent::extended(81)},      // Shift-PgDn: PgDn
+    {"kIC", KeyEvent::extended(82)},       // Shift-Ins: Ins
+    {"kDC", KeyEvent::extended(83)},       // Shift-Del: Del
+    {"kLFT5", KeyEvent::extended(115)},    // Ctrl-Left
+    {"kRIT5", KeyEvent::extended(116)},    // Ctrl-Right
+    {"kEND5", KeyEvent::extended(117)},    // Ctrl-End
+    {"kNXT5", KeyEvent::extended(118)},    // Ctrl-PgDn
+    {"kHOM5", KeyEvent::extended(119)},    // Ctrl-Home
+    {"kPRV5", KeyEvent::extended(132)},    // Ctrl-PgUp
+    {"kUP5", KeyEvent::extended(141)},     // Ctrl-Up
+    {"kDN5", KeyEvent::extended(145)},     // Ctrl-Down
+    {"kIC5", KeyEvent::extended(146)},     // Ctrl-Ins
+    {"kDC5", KeyEvent::extended(147)},     // Ctrl-Del
+    {"kHOM3", KeyEvent::extended(151)},    // Alt-Home
+    {"kUP3", KeyEvent::extended(152)},     // Alt-Up
+    {"kPRV3", KeyEvent::extended(153)},    // Alt-PgUp
+    {"kLFT3", KeyEvent::extended(155)},    // Alt-Left
+    {"kRIT3", KeyEvent::extended(157)},    // Alt-Right
+    {"kEND3", KeyEvent::extended(159)},    // Alt-End
+    {"kDN3", KeyEvent::extended(160)},     // Alt-Down
+    {"kNXT3", KeyEvent::extended(161)},    // Alt-PgDn
+    {"kIC3", KeyEvent::extended(162)},     // Alt-Ins
+    {"kDC3", KeyEvent::extended(163)},     // Alt-Del
 };
 // clang-format on
 
@@ -108,7 +104,7 @@ std::unordered_map<int, KeyEvent> terminfo_key_table(const KeyCodeOf& code_of) {
     for (int i = 0; i < block.count; ++i) {
       const std::string capability = "kf" + std::to_string(block.first + i);
       if (int code = code_of(capability.c_str())) {
-        keys.emplace(code, scan(static_cast<unsigned char>(block.first_scan + i)));
+        keys.emplace(code, KeyEvent::extended(static_cast<unsigned char>(block.first_scan + i)));
       }
     }
   }
