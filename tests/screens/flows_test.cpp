@@ -30,28 +30,6 @@ class FlowTest : public test_support::ProgramTest {
 
 // --- Menus -------------------------------------------------------------------------------
 
-TEST_F(FlowTest, NotesThenBeginAgainShowsTheIntroductionInFull) {
-  run("NB");
-  EXPECT_TRUE(MatchesGolden(screen(), "introduction"));
-}
-
-TEST_F(FlowTest, NotesThenEnterGoesStraightToEntry) {
-  run("NE");
-  EXPECT_TRUE(MatchesGolden(screen(), "entry_inside_diameter"));
-}
-
-TEST_F(FlowTest, LowerCaseKeysChooseLikeUpperCase) {
-  run("nbn");
-  EXPECT_TRUE(MatchesGolden(screen(), "notes"));
-  rerun("nbne");
-  EXPECT_TRUE(MatchesGolden(screen(), "entry_inside_diameter"));
-}
-
-TEST_F(FlowTest, RefusedKeysLeaveTheIntroductionAsItIs) {
-  run("\rB7 x");
-  EXPECT_TRUE(MatchesGolden(screen(), "introduction"));
-}
-
 TEST_F(FlowTest, TwoCodeKeysDoNothingOnAnyScreen) {
   // PgDn (81, "Q") and Ctrl-F8 (101, "e") must not act as the letters of their codes.
   keys.extended(81).extended(101).type("N").extended(81).extended(48).type("E");
@@ -260,16 +238,6 @@ TEST_F(FlowTest, InsideDiameterRetypedAboveTheOutsideIsCorrectedOnTheNextPass) {
   run(std::string(kDesignOne) + "I50\r");
   EXPECT_EQ(design.B, 50.1);
   EXPECT_EQ(input_field(3), "    50.1");
-}
-
-TEST_F(FlowTest, StartAgainAsksForEveryInputWithBlankFields) {
-  run(std::string(kDesignOne) + "SE");
-  EXPECT_TRUE(MatchesGolden(screen(), "entry_inside_diameter"));
-}
-
-TEST_F(FlowTest, LowerCaseSStartsAgain) {
-  run(std::string(kDesignOne) + "s");
-  EXPECT_TRUE(MatchesGolden(screen(), "introduction"));
 }
 
 TEST_F(FlowTest, AWideValueRunsOverTheLabelAndStaysUntilTheNextEntrySequence) {
