@@ -99,9 +99,7 @@ TerminalSize terminal_size() {
   return {std::max(1, tigetnum("lines")), std::max(1, tigetnum("cols"))};
 }
 
-bool TerminalSession::in_use() {
-  return live_session != nullptr;
-}
+bool TerminalSession::in_use() { return live_session != nullptr; }
 
 std::string TerminalSession::take_over() {
   if (termios modes{}; tcgetattr(STDIN_FILENO, &modes) == 0) original_modes_ = modes;

@@ -64,14 +64,15 @@ const QuitCase kQuitCases[] = {
     {"results, lower case", "E20 40 20 200 0.85 1000\rq"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Screens, QuitTest, ::testing::ValuesIn(kQuitCases),
-                         [](const auto& info) {
-                           std::string name = info.param.where;
-                           for (char& c : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return name;
-                         });
+std::string quit_case_name(const ::testing::TestParamInfo<QuitCase>& info) {
+  std::string name = info.param.where;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, QuitTest, ::testing::ValuesIn(kQuitCases), quit_case_name);
 
 // --- Entry -------------------------------------------------------------------------------
 
@@ -115,6 +116,7 @@ TEST_P(LimitAtEntryTest, ShowsTheLimitedValue) {
   EXPECT_EQ(field(c.row, c.first, c.last), c.shown);
 }
 
+// clang-format off
 const LimitAtEntryCase kLimitsAtEntry[] = {
     {"inside diameter 0.5 shows 1.0", "E0.5\r", 2, 38, 45, "     1.0"},
     {"its inches follow", "E0.5\r", 2, 52, 59, "   0.039"},
@@ -126,6 +128,7 @@ const LimitAtEntryCase kLimitsAtEntry[] = {
     {"an inside diameter of 10 shows 10.0 and 0.394", "E10\r", 2, 38, 59,
      "    10.0   =     0.394"},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Entries, LimitAtEntryTest, ::testing::ValuesIn(kLimitsAtEntry));
 

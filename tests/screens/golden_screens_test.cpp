@@ -67,6 +67,7 @@ struct DesignShown {
   std::vector<ShownValue> values;
 };
 
+// clang-format off
 const DesignShown kDesignsShown[] = {
     {"E20 40 20 200 0.85 1000\r",
      {{9, 30, 39, "     767.3"}, {10, 30, 39, "    4821.2"}, {11, 30, 39, "       105"},
@@ -87,6 +88,7 @@ const DesignShown kDesignsShown[] = {
       {18, 30, 39, "      0.99"}, {18, 50, 55, "   3.2"}, {20, 30, 39, "       0.7"},
       {21, 30, 39, "      42.4"}}},
 };
+// clang-format on
 
 class DesignShownTest : public test_support::ProgramTest,
                         public ::testing::WithParamInterface<DesignShown> {};
