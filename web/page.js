@@ -1,0 +1,452 @@
+// The page side of layerwind: draws the 80x25 screen the program hands over, turns the
+// page's keyboard events (and the on-screen key bar) into the keys the program reads, and
+// shows the figures and the cross-section of the current design beside the screen.
+"use strict";
+
+const COLUMNS = 80;
+const ROWS = 25;
+
+// Keys as the program takes them: the code in the low eight bits, the kind above.
+const CHARACTER = 0;
+const EXTENDED = 1 << 8;
+const BREAK = 2 << 8;
+
+const ENTER = CHARACTER | 13;
+const BACKSPACE = CHARACTER | 8;
+const ESCAPE = CHARACTER | 27;
+
+// Keys that give no character, by their PC scan codes: alone or with Shift, with Ctrl,
+// with Alt. The terminal program decodes its terminal's keys to the same codes.
+const NAMED_KEYS = {
+  Home: [71, 119, 151],
+  ArrowUp: [72, 141, 152],
+  PageUp: [73, 132, 153],
+  ArrowLeft: [75, 115, 155],
+  Clear: [76, 76, 76], // keypad 5 without Num Lock
+  ArrowRight: [77, 116, 157],
+  End: [79, 117, 159],
+  ArrowDown: [80, 145, 160],
+  PageDown: [81, 118, 161],
+  Insert: [82, 146, 162],
+  Delete: [83, 147, 163],
+};
+
+// F1 to F10: alone, with Shift, with Ctrl, with Alt. F11 and F12 stay the browser's (full
+// screen, developer tools); no screen of the program takes a function key.
+function functionKeyCode(number, event) {
+  if (event.altKey) return 103 + number;
+  if (event.ctrlKey) return 93 + number;
+  if (event.shiftKey) return 83 + number;
+  return 58 + number;
+}
+
+// Alt with a key, as the PC reports it: by the key's place on the keyboard, so that what
+// the layout would type with Alt (Option on a Mac) does not matter.
+const ALT_LETTER_ROWS = [["QWERTYUIOP", 16], ["ASDFGHJKL", 30], ["ZXCVBNM", 44]];
+const ALT_PUNCTUATION = {
+  Minus: 130, Equal: 131, BracketLeft: 26, BracketRight: 27, Semicolon: 39, Quote: 40,
+  Backquote: 41, Backslash: 43, Comma: 51, Period: 52, Slash: 53,
+};
+
+function altScanCode(code) {
+  const digit = /^Digit(\d)$/.exec(code);
+  if (digit) return digit[1] === "0" ? 129 : 119 + Number(digit[1]);
+  const letter = /^Key([A-Z])$/.exec(code);
+  if (letter) {
+    for (const [letters, first] of ALT_LETTER_ROWS) {
+      const at = letters.indexOf(letter[1]);
+      if (at >= 0) return first + at;
+    }
+  }
+  return ALT_PUNCTUATION[code];
+}
+
+// Ctrl with a key that is not a letter, as a terminal sends it.
+const CTRL_CODES = { Space: 0, Digit2: 0, BracketLeft: 27, BracketRight: 29, Digit6: 30, Minus: 31 };
+
+function utf8Bytes(text) {
+  return Array.from(new TextEncoder().encode(text));
+}
+
+// The keys one keyboard event stands for, in order: none for a key the program never sees
+// (Shift alone, a key the browser keeps). A character beyond ASCII arrives as the bytes a
+// UTF-8 terminal would send, as it does to the terminal program.
+function keysOfEvent(event) {
+  const { key, code } = event;
+  if (event.isComposing || event.metaKey) return [];
+  const ctrl = event.ctrlKey && !event.altKey; // Ctrl with Alt is AltGr on many layouts
+  const alt = event.altKey && !event.ctrlKey;
+  // Ctrl-\ is the terminal's Ctrl-Break; a PC keyboard's own Ctrl-Break arrives as Cancel.
+  if ((ctrl && (code === "Backslash" || key === "\\")) || key === "Cancel") return [BREAK];
+  if (key in NAMED_KEYS) {
+    const [plain, withCtrl, withAlt] = NAMED_KEYS[key];
+    return [EXTENDED | (alt ? withAlt : ctrl ? withCtrl : plain)];
+  }
+  const fn = /^F(\d+)$/.exec(key);
+  if (fn && Number(fn[1]) <= 10) return [EXTENDED | functionKeyCode(Number(fn[1]), event)];
+  switch (key) {
+    case "Enter": return [alt ? EXTENDED | 28 : ENTER];
+    case "Backspace": return [alt ? EXTENDED | 14 : BACKSPACE];
+    case "Tab": return [event.shiftKey ? EXTENDED | 15 : CHARACTER | 9];
+    case "Escape": return [ESCAPE];
+  }
+  if (alt) {
+    const scan = altScanCode(code);
+    return scan === undefined ? [] : [EXTENDED | scan];
+  }
+  if (ctrl) {
+    if (event.shiftKey) return []; // Ctrl-Shift combinations stay the browser's
+    const letter = /^Key([A-Z])$/.exec(code);
+    if (letter) return [CHARACTER | (letter[1].charCodeAt(0) - 64)];
+    return code in CTRL_CODES ? [CHARACTER | CTRL_CODES[code]] : [];
+  }
+  if ([...key].length === 1) return utf8Bytes(key).map((byte) => CHARACTER | byte);
+  return [];
+}
+
+// What a cell's code shows: ASCII as itself, 0 as a blank, anything else as '?', as the
+// terminal program shows it.
+function shownCharacter(code) {
+  if (code === 0) return " ";
+  if (code >= 32 && code <= 126) return String.fromCharCode(code);
+  return "?";
+}
+
+// The screens, told apart by their prompt row, and the keys the key bar offers on each.
+const KEY_SETS = [
+  {
+    name: "introduction",
+    prompt: " E(nter program data now), N(otes)",
+    keys: [["E", "Enter data"], ["N", "Notes"], ["Q", "Quit"]],
+  },
+  {
+    name: "notes",
+    prompt: " E(nter program data now), B(egin again)",
+    keys: [["E", "Enter data"], ["B", "Begin again"], ["Q", "Quit"]],
+  },
+  {
+    name: "results",
+    prompt: " Hit I,O,L,N,R,F to change data.",
+    keys: [
+      ["1", "Inside diameter down"], ["2", "Inside diameter up"],
+      ["3", "Outside diameter down"], ["4", "Outside diameter up"],
+      ["5", "Length down"], ["6", "Length up"], ["7", "Turns down"], ["8", "Turns up"],
+      ["9", "Frequency down"], ["0", "Frequency up"], ["[", "Wire ratio down"],
+      ["]", "Wire ratio up"], ["Z", "Longer, shallower winding"],
+      ["X", "Shorter, deeper winding"], null,
+      ["I", "Type the inside diameter"], ["O", "Type the outside diameter"],
+      ["L", "Type the length"], ["N", "Type the turns"], ["R", "Type the wire ratio"],
+      ["F", "Type the frequency"], ["S", "Start again"], ["Q", "Quit"],
+    ],
+  },
+];
+
+// Anything else waits for a number to be typed.
+const NUMBER_KEYS = {
+  name: "number",
+  keys: [
+    ["7"], ["8"], ["9"], ["4"], ["5"], ["6"], ["1"], ["2"], ["3"], ["0"], ["."], ["-"],
+    ["E", "Exponent"], null, ["Space", "Blank between numbers", CHARACTER | 32],
+    ["Bksp", "Backspace", BACKSPACE], ["Esc", "Clear the line", ESCAPE],
+    ["Enter", "End the line", ENTER],
+  ],
+};
+
+class Page {
+  constructor(document) {
+    this.document = document;
+    this.screen = document.getElementById("screen");
+    this.focusHint = document.getElementById("focus-hint");
+    this.ended = document.getElementById("ended");
+    this.endedText = document.getElementById("ended-text");
+    this.restartButton = document.getElementById("restart");
+    this.keyBar = document.getElementById("key-bar");
+    this.figures = new Figures(document);
+    this.queue = [];
+    this.waiting = null; // the resolve of the program's wait for a key
+    this.restartWaiting = null;
+    this.keySet = null;
+    this.firstScreen = null;
+    this.buildGrid();
+    this.listen();
+  }
+
+  buildGrid() {
+    this.cells = [];
+    this.shown = new Uint8Array(COLUMNS * ROWS * 3).fill(255); // nothing drawn yet
+    for (let row = 0; row < ROWS; ++row) {
+      const line = this.document.createElement("div");
+      for (let column = 0; column < COLUMNS; ++column) {
+        const cell = this.document.createElement("span");
+        cell.textContent = " ";
+        line.appendChild(cell);
+        this.cells.push(cell);
+      }
+      this.screen.appendChild(line);
+    }
+    this.cursorCell = null;
+  }
+
+  listen() {
+    this.screen.addEventListener("keydown", (event) => this.onKeyDown(event));
+    this.screen.addEventListener("focus", () => { this.focusHint.hidden = true; });
+    this.screen.addEventListener("blur", () => { this.focusHint.hidden = !this.ended.hidden; });
+    this.restartButton.addEventListener("click", () => this.restart());
+    this.focusHint.addEventListener("click", () => this.screen.focus());
+  }
+
+  onKeyDown(event) {
+    // Copying a selection from the screen stays possible.
+    if (event.ctrlKey && event.key === "c" && String(this.document.getSelection())) return;
+    const keys = keysOfEvent(event);
+    if (keys.length === 0) return;
+    event.preventDefault();
+    if (this.restartWaiting) {
+      if (keys[0] === ENTER) this.restart();
+      return;
+    }
+    for (const key of keys) this.press(key);
+  }
+
+  press(key) {
+    if (this.waiting) {
+      const resolve = this.waiting;
+      this.waiting = null;
+      resolve(key);
+    } else {
+      this.queue.push(key);
+    }
+  }
+
+  // --- what the program calls ---
+
+  show(cells, cursorColumn, cursorRow) {
+    for (let i = 0, at = 0; i < COLUMNS * ROWS; ++i, at += 3) {
+      const code = cells[at], foreground = cells[at + 1], background = cells[at + 2];
+      if (code === this.shown[at] && foreground === this.shown[at + 1] &&
+          background === this.shown[at + 2]) {
+        continue;
+      }
+      this.shown[at] = code;
+      this.shown[at + 1] = foreground;
+      this.shown[at + 2] = background;
+      const cell = this.cells[i];
+      cell.textContent = shownCharacter(code);
+      cell.className = `f${foreground & 15} b${background & 7}`;
+      if (cell === this.cursorCell) cell.classList.add("cursor");
+    }
+    this.placeCursor(cursorColumn, cursorRow);
+    this.updateKeyBar(this.rowText(ROWS));
+    if (this.firstScreen === null) this.markFirstScreen();
+  }
+
+  nextKey() {
+    if (this.queue.length > 0) return Promise.resolve(this.queue.shift());
+    return new Promise((resolve) => { this.waiting = resolve; });
+  }
+
+  discardKeys() {
+    this.queue.length = 0;
+  }
+
+  programEnded(status) {
+    this.document.body.dataset.exitStatus = String(status);
+    this.ended.dataset.status = String(status);
+    this.endedText.textContent = status === 0
+      ? "layerwind has ended."
+      : `layerwind was stopped (exit status ${status}).`;
+    this.ended.hidden = false;
+    this.focusHint.hidden = true;
+    this.updateKeyBar(null);
+    this.queue.length = 0;
+    return new Promise((resolve) => { this.restartWaiting = resolve; });
+  }
+
+  designFigures(json) {
+    this.figures.show(JSON.parse(json));
+  }
+
+  designChanging() {
+    this.figures.markStale();
+  }
+
+  // --- the rest ---
+
+  restart() {
+    if (!this.restartWaiting) return;
+    const resolve = this.restartWaiting;
+    this.restartWaiting = null;
+    delete this.document.body.dataset.exitStatus;
+    this.ended.hidden = true;
+    this.queue.length = 0;
+    this.figures.clear();
+    this.screen.focus();
+    resolve();
+  }
+
+  placeCursor(column, row) {
+    if (this.cursorCell) this.cursorCell.classList.remove("cursor");
+    const inside = column >= 1 && column <= COLUMNS && row >= 1 && row <= ROWS;
+    this.cursorCell = inside ? this.cells[(row - 1) * COLUMNS + column - 1] : null;
+    if (this.cursorCell) this.cursorCell.classList.add("cursor");
+    this.screen.dataset.cursorColumn = String(column);
+    this.screen.dataset.cursorRow = String(row);
+  }
+
+  rowText(row) {
+    let text = "";
+    for (let column = 0; column < COLUMNS; ++column) {
+      text += shownCharacter(this.shown[((row - 1) * COLUMNS + column) * 3]);
+    }
+    return text;
+  }
+
+  updateKeyBar(promptRow) {
+    const set = promptRow === null ? null
+      : KEY_SETS.find((candidate) => promptRow.startsWith(candidate.prompt)) ?? NUMBER_KEYS;
+    if (set === this.keySet) return;
+    this.keySet = set;
+    const keys = set === null ? [] : set.keys;
+    this.keyBar.replaceChildren(...keys.map((entry) => this.keyButton(entry)));
+    this.keyBar.dataset.screen = set === null ? "ended" : set.name;
+  }
+
+  keyButton(entry) {
+    if (entry === null) {
+      const gap = this.document.createElement("span");
+      gap.className = "gap";
+      return gap;
+    }
+    const [label, title, key] = entry;
+    const button = this.document.createElement("button");
+    button.type = "button";
+    button.textContent = label;
+    if (label.length > 1) button.className = "wide";
+    if (title) button.title = title;
+    button.setAttribute("aria-label", title || label);
+    button.dataset.key = String(key ?? (CHARACTER | label.charCodeAt(0)));
+    // The screen keeps the focus, so that the keyboard goes on working after a tap.
+    button.addEventListener("mousedown", (event) => event.preventDefault());
+    button.addEventListener("click", () => this.press(Number(button.dataset.key)));
+    return button;
+  }
+
+  markFirstScreen() {
+    this.firstScreen = performance.now();
+    requestAnimationFrame(() => {
+      window.layerwindFirstFrame = performance.now();
+    });
+  }
+}
+
+// The figures of the current design and the cross-section of its winding, to scale: the
+// two halves of the winding either side of the coil's axis, each a rectangle of the axial
+// length by the radial depth, filled with turns on a square grid of the wire's pitch.
+class Figures {
+  constructor(document) {
+    this.panel = document.getElementById("figures");
+    this.note = document.getElementById("figures-note");
+    this.table = document.getElementById("figure-table");
+    this.warnings = document.getElementById("warnings");
+    this.svg = document.getElementById("section");
+    this.sectionNote = document.getElementById("section-note");
+    this.document = document;
+  }
+
+  clear() {
+    this.panel.classList.remove("stale");
+    this.note.hidden = false;
+    this.table.replaceChildren();
+    this.warnings.replaceChildren();
+    this.svg.replaceChildren();
+    this.sectionNote.textContent = "";
+  }
+
+  markStale() {
+    this.panel.classList.add("stale");
+  }
+
+  show(design) {
+    this.panel.classList.remove("stale");
+    this.note.hidden = true;
+    this.table.replaceChildren(...design.figures.map((figure) => this.row(figure)));
+    this.warnings.replaceChildren(...(design.warnings || []).map((text) => {
+      const item = this.document.createElement("li");
+      item.textContent = text;
+      return item;
+    }));
+    this.drawSection(design.section);
+  }
+
+  row({ label, value, unit }) {
+    const tr = this.document.createElement("tr");
+    const th = this.document.createElement("th");
+    th.textContent = label;
+    const td = this.document.createElement("td");
+    td.textContent = value;
+    const unitCell = this.document.createElement("td");
+    unitCell.className = "unit";
+    unitCell.textContent = unit || "";
+    tr.append(th, td, unitCell);
+    return tr;
+  }
+
+  drawSection(s) {
+    const element = (name, attributes) => {
+      const node = this.document.createElementNS("http://www.w3.org/2000/svg", name);
+      for (const [key, value] of Object.entries(attributes)) node.setAttribute(key, value);
+      return node;
+    };
+    const inner = s.inside_mm / 2, outer = s.outside_mm / 2, length = s.length_mm;
+    const depth = outer - inner;
+    const margin = 0.08 * Math.max(length, 2 * outer);
+    const width = length + 2 * margin, height = 2 * outer + 2 * margin;
+    this.svg.setAttribute("viewBox", `${-margin} ${-outer - margin} ${width} ${height}`);
+    // One pitch of the grid on the screen, in pixels: below two, turns are not drawn.
+    const pixelsPerMillimetre = (this.svg.clientWidth || 300) / width;
+    const drawTurns = s.pitch_mm * pixelsPerMillimetre >= 2;
+    const defs = element("defs", {});
+    const parts = [
+      defs,
+      element("rect", { class: "former", x: 0, y: -inner, width: length, height: 2 * inner }),
+      element("line", { class: "axis", x1: -margin, y1: 0, x2: length + margin, y2: 0 }),
+    ];
+    // Each half from the former outwards: the grid starts at the former and the axial
+    // start of the winding, so a part layer or part turn lies at the outside and the end.
+    for (const [name, y, gridStart] of [["upper", -outer, -inner], ["lower", inner, inner]]) {
+      const block = { x: 0, y, width: length, height: depth };
+      if (drawTurns) {
+        const pitch = s.pitch_mm, centre = pitch / 2;
+        const pattern = element("pattern", {
+          id: `turns-${name}`, patternUnits: "userSpaceOnUse", x: 0, y: gridStart,
+          width: pitch, height: pitch,
+        });
+        pattern.append(
+          element("circle", { class: "insulation", cx: centre, cy: centre, r: centre }),
+          element("circle", { class: "copper", cx: centre, cy: centre, r: s.wire_mm / 2 }));
+        defs.append(pattern);
+        parts.push(element("rect", { ...block, fill: `url(#turns-${name})` }));
+      } else {
+        parts.push(element("rect", { ...block, class: "solid" }));
+      }
+      parts.push(element("rect", { ...block, class: "outline" }));
+    }
+    this.svg.replaceChildren(...parts);
+    const mm = (value) => value.toPrecision(3);
+    this.sectionNote.textContent =
+      `${mm(s.inside_mm)} mm inside, ${mm(s.outside_mm)} mm outside, ${mm(length)} mm long: ` +
+      `${s.layers.toFixed(1)} layers of ${s.turns_per_layer.toFixed(1)} turns on a ` +
+      `${mm(s.pitch_mm)} mm pitch` + (drawTurns ? "." : "; the turns are too fine to draw here.");
+  }
+}
+
+// Starts the program in the page.
+function startLayerwind() {
+  const page = new Page(document);
+  window.layerwindPage = page;
+  page.screen.focus();
+  createLayerwind({ page }).catch((error) => {
+    page.ended.hidden = false;
+    page.endedText.textContent = `layerwind could not start: ${error}`;
+  });
+}
