@@ -104,6 +104,15 @@ function keysOfEvent(event) {
   return [];
 }
 
+// FNV-1a over the cells and the cursor, chained from `hash`: the tests compare the chain of
+// every screen shown with the terminal program's, which no lost or reordered key leaves
+// alike.
+function screenHash(hash, cells, cursorColumn, cursorRow) {
+  for (let i = 0; i < cells.length; ++i) hash = Math.imul(hash ^ cells[i], 16777619) >>> 0;
+  hash = Math.imul(hash ^ (cursorColumn & 255), 16777619) >>> 0;
+  return Math.imul(hash ^ (cursorRow & 255), 16777619) >>> 0;
+}
+
 // What a cell's code shows: ASCII as itself, 0 as a blank, anything else as '?', as the
 // terminal program shows it.
 function shownCharacter(code) {
@@ -141,6 +150,8 @@ const KEY_SETS = [
   },
 ];
 
+const RESULTS = 2; // the results screen's place in KEY_SETS
+
 // Anything else waits for a number to be typed.
 const NUMBER_KEYS = {
   name: "number",
@@ -166,6 +177,12 @@ class Page {
     this.waiting = null; // the resolve of the program's wait for a key
     this.restartWaiting = null;
     this.keySet = null;
+    // For the tests: keys the program has read, screens it has shown, and their chain.
+    this.keysTaken = 0;
+    this.screensShown = 0;
+    this.trail = 2166136261;
+    this.panelPending = false;
+    this.module = null; // the program, once started
     this.firstScreen = null;
     this.buildGrid();
     this.listen();
@@ -212,6 +229,7 @@ class Page {
     if (this.waiting) {
       const resolve = this.waiting;
       this.waiting = null;
+      ++this.keysTaken;
       resolve(key);
     } else {
       this.queue.push(key);
@@ -221,6 +239,8 @@ class Page {
   // --- what the program calls ---
 
   show(cells, cursorColumn, cursorRow) {
+    this.trail = screenHash(this.trail, cells, cursorColumn, cursorRow);
+    ++this.screensShown;
     for (let i = 0, at = 0; i < COLUMNS * ROWS; ++i, at += 3) {
       const code = cells[at], foreground = cells[at + 1], background = cells[at + 2];
       if (code === this.shown[at] && foreground === this.shown[at + 1] &&
@@ -237,11 +257,19 @@ class Page {
     }
     this.placeCursor(cursorColumn, cursorRow);
     this.updateKeyBar(this.rowText(ROWS));
+    if (this.keySet === KEY_SETS[RESULTS]) {
+      this.schedulePanel();
+    } else {
+      this.figures.markStale();
+    }
     if (this.firstScreen === null) this.markFirstScreen();
   }
 
   nextKey() {
-    if (this.queue.length > 0) return Promise.resolve(this.queue.shift());
+    if (this.queue.length > 0) {
+      ++this.keysTaken;
+      return Promise.resolve(this.queue.shift());
+    }
     return new Promise((resolve) => { this.waiting = resolve; });
   }
 
@@ -262,14 +290,6 @@ class Page {
     return new Promise((resolve) => { this.restartWaiting = resolve; });
   }
 
-  designFigures(json) {
-    this.figures.show(JSON.parse(json));
-  }
-
-  designChanging() {
-    this.figures.markStale();
-  }
-
   // --- the rest ---
 
   restart() {
@@ -282,6 +302,19 @@ class Page {
     this.figures.clear();
     this.screen.focus();
     resolve();
+  }
+
+  // The figures of the design on the results screen, once a frame at most: the program
+  // waits for a key whenever the page runs, so the design is a whole one.
+  schedulePanel() {
+    if (this.panelPending) return;
+    this.panelPending = true;
+    requestAnimationFrame(() => {
+      this.panelPending = false;
+      if (this.keySet !== KEY_SETS[RESULTS] || !this.module) return;
+      const json = this.module.UTF8ToString(this.module._layerwind_design_panel());
+      this.figures.show(JSON.parse(json));
+    });
   }
 
   placeCursor(column, row) {
@@ -392,6 +425,12 @@ class Figures {
   }
 
   drawSection(s) {
+    const shown = Object.values(s).every((value) => Number.isFinite(value) && value > 0);
+    if (!shown) {
+      this.svg.replaceChildren();
+      this.sectionNote.textContent = "No picture: the winding's figures are not finite.";
+      return;
+    }
     const element = (name, attributes) => {
       const node = this.document.createElementNS("http://www.w3.org/2000/svg", name);
       for (const [key, value] of Object.entries(attributes)) node.setAttribute(key, value);
@@ -440,13 +479,24 @@ class Figures {
   }
 }
 
+// The program's WebAssembly, which layerwind.js holds compressed (see embed_wasm.py).
+async function programBinary() {
+  const packed = Uint8Array.from(atob(layerwindWasm), (c) => c.charCodeAt(0));
+  const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream("gzip"));
+  return new Uint8Array(await new Response(stream).arrayBuffer());
+}
+
 // Starts the program in the page.
-function startLayerwind() {
+async function startLayerwind() {
   const page = new Page(document);
   window.layerwindPage = page;
   page.screen.focus();
-  createLayerwind({ page }).catch((error) => {
+  page.module = { page };
+  try {
+    page.module.wasmBinary = await programBinary();
+    await createLayerwind(page.module);
+  } catch (error) {
     page.ended.hidden = false;
     page.endedText.textContent = `layerwind could not start: ${error}`;
-  });
+  }
 }

@@ -1,11 +1,13 @@
-// The library pieces of std_compat.h. Digits come from {fmt} (shortest digits by Dragonbox,
-// the rest exact) and parsing from fast_float; both are the algorithms the native library
-// uses, and a test holds the results to the native library's on a large table of values.
+// The library pieces of std_compat.h. Digits come from {fmt} (the shortest by Dragonbox, the
+// rest exact by Grisu with Dragon4 behind it) and parsing from fast_float, the algorithms of
+// the native library, whose results a test holds these to on a large table of values.
 #include "web/std_compat.h"
 
 #if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
 
-// {fmt} compiled in, without the locale and its facets, which would double the program.
+// {fmt} compiled in, without the locale and its facets, which would double the program. Its
+// digit routines are used directly (the formatting front end is not needed); they are {fmt}'s
+// own interface within the packaged major version.
 #define FMT_HEADER_ONLY
 #define FMT_STATIC_THOUSANDS_SEPARATOR 0
 #include <fast_float/fast_float.h>
@@ -21,9 +23,15 @@ _LIBCPP_BEGIN_NAMESPACE_STD
 
 namespace {
 
+using Text = fmt::memory_buffer;
+
 to_chars_result put(char* first, char* last, string_view text) {
   if (text.size() > static_cast<size_t>(last - first)) return {last, errc::value_too_large};
   return {copy(text.begin(), text.end(), first), errc{}};
+}
+
+to_chars_result put(char* first, char* last, const Text& text) {
+  return put(first, last, string_view(text.data(), text.size()));
 }
 
 string_view non_finite_text(double value) {
@@ -31,7 +39,23 @@ string_view non_finite_text(double value) {
   return value < 0 ? "-inf" : "inf";
 }
 
-// A finite value's shortest digits: value = [-]d.ddd x 10^exponent.
+[[noreturn]] void unsupported_format() {
+  // Only the forms the program uses are provided; any other is a fault of the web build.
+  abort();
+}
+
+// "e+05", "e-123": the exponent with two digits at least.
+void append_exponent(Text& text, int power) {
+  char tail[8] = {'e', power < 0 ? '-' : '+', '0'};
+  const int magnitude = abs(power);
+  char* const end = to_chars(tail + (magnitude < 10 ? 3 : 2), tail + sizeof tail, magnitude).ptr;
+  text.append(tail, end);
+}
+
+// --- the shortest form ---
+
+// A finite value's shortest digits that read back, the nearest of them to the value:
+// value = [-]d.ddd x 10^exponent.
 struct ShortestDigits {
   bool negative = false;
   char digits[24] = {};
@@ -47,85 +71,96 @@ ShortestDigits shortest_digits(double value) {
     shortest.count = 1;
     return shortest;
   }
-  // Dragonbox: the shortest digits that read back, the nearest of them to the value. The
-  // interface is {fmt}'s own, stable within the packaged major version.
   const auto decimal = fmt::detail::dragonbox::to_decimal(value);
-  const auto end = to_chars(shortest.digits, shortest.digits + sizeof shortest.digits,
-                            decimal.significand)
-                       .ptr;
+  const char* const end =
+      to_chars(shortest.digits, shortest.digits + sizeof shortest.digits, decimal.significand)
+          .ptr;
   shortest.count = static_cast<int>(end - shortest.digits);
   shortest.exponent = decimal.exponent + shortest.count - 1;
   return shortest;
 }
 
-int decimal_width(int number) { return number >= 100 ? 3 : 2; }  // exponents show two digits at least
-
 int scientific_length(const ShortestDigits& d) {
-  return d.negative + d.count + (d.count > 1) + 2 + decimal_width(abs(d.exponent));
+  const int exponent_digits = abs(d.exponent) >= 100 ? 3 : 2;
+  return d.negative + d.count + (d.count > 1) + 2 + exponent_digits;
 }
 
 int fixed_length(const ShortestDigits& d) {
   if (d.exponent >= d.count - 1) return d.negative + d.exponent + 1;  // a whole number
   if (d.exponent >= 0) return d.negative + d.count + 1;
-  return d.negative + 1 + 1 + (-d.exponent - 1) + d.count;  // 0.000ddd
+  return d.negative + 2 + (-d.exponent - 1) + d.count;  // 0.000ddd
 }
 
 to_chars_result shortest_scientific(char* first, char* last, const ShortestDigits& d) {
-  char text[40];
-  char* next = text;
-  if (d.negative) *next++ = '-';
-  *next++ = d.digits[0];
+  Text text;
+  if (d.negative) text.push_back('-');
+  text.push_back(d.digits[0]);
   if (d.count > 1) {
-    *next++ = '.';
-    next = copy(d.digits + 1, d.digits + d.count, next);
+    text.push_back('.');
+    text.append(d.digits + 1, d.digits + d.count);
   }
-  *next++ = 'e';
-  *next++ = d.exponent < 0 ? '-' : '+';
-  const int magnitude = abs(d.exponent);
-  if (magnitude < 10) *next++ = '0';
-  next = to_chars(next, text + sizeof text, magnitude).ptr;
-  return put(first, last, string_view(text, static_cast<size_t>(next - text)));
+  append_exponent(text, d.exponent);
+  return put(first, last, text);
 }
+
+void append_fixed(Text& text, double value, int precision);
+
+to_chars_result shortest_fixed(char* first, char* last, double value, const ShortestDigits& d) {
+  Text text;
+  if (d.exponent >= d.count - 1) {
+    // A whole number is written with all its digits, as printf's %.0f writes it, not as the
+    // shortest digits followed by zeros.
+    append_fixed(text, value, 0);
+  } else if (d.exponent >= 0) {
+    if (d.negative) text.push_back('-');
+    text.append(d.digits, d.digits + d.exponent + 1);
+    text.push_back('.');
+    text.append(d.digits + d.exponent + 1, d.digits + d.count);
+  } else {
+    if (d.negative) text.push_back('-');
+    text.append(string_view("0."));
+    for (int i = 1; i < -d.exponent; ++i) text.push_back('0');
+    text.append(d.digits, d.digits + d.count);
+  }
+  return put(first, last, text);
+}
+
+// --- a given precision ---
 
 // |value| rounded from its exact binary value, ties to even: `precision` digits after the
 // point (fixed) or precision + 1 significant digits (scientific), as whole digits with
-// |value| = digits x 10^exponent. {fmt}'s own routine, without its formatting front end.
-int rounded_digits(double value, int precision, bool fixed, fmt::memory_buffer& digits) {
+// |value| = digits x 10^exponent. A value that rounds to zero in fixed gives no digits.
+int rounded_digits(double value, int precision, bool fixed, Text& digits) {
   fmt::detail::float_specs specs{};
   specs.format = fixed ? fmt::detail::float_format::fixed : fmt::detail::float_format::exp;
   specs.showpoint = true;  // keeps the trailing zeros
   return fmt::detail::format_float(abs(value), fixed ? precision : precision + 1, specs, digits);
 }
 
-to_chars_result scientific_text(char* first, char* last, double value, int precision) {
-  fmt::memory_buffer digits;
+// [-]d.ddde+XX with `precision` decimals; returns the power of ten.
+int append_scientific(Text& text, double value, int precision) {
+  Text digits;
   const int exponent = rounded_digits(value, precision, false, digits);
   const auto count = static_cast<int>(digits.size());
-  fmt::memory_buffer text;
   if (signbit(value)) text.push_back('-');
   text.push_back(digits[0]);
   if (precision > 0) text.push_back('.');
   for (int i = 1; i <= precision; ++i) text.push_back(i < count ? digits[i] : '0');
   const int power = value == 0 ? 0 : exponent + count - 1;
-  char tail[8] = {'e', power < 0 ? '-' : '+', '0'};
-  const int magnitude = abs(power);
-  char* const end = to_chars(tail + (magnitude < 10 ? 3 : 2), tail + sizeof tail, magnitude).ptr;
-  text.append(tail, end);
-  return put(first, last, string_view(text.data(), text.size()));
+  append_exponent(text, power);
+  return power;
 }
 
-to_chars_result fixed_text(char* first, char* last, double value, int precision) {
-  fmt::memory_buffer digits;
+void append_fixed(Text& text, double value, int precision) {
+  Text digits;
   int exponent = rounded_digits(value, precision, true, digits);
-  if (digits.size() == 0) {  // rounds to zero: no digits, and the exponent means nothing
+  if (digits.size() == 0) {
     digits.push_back('0');
     exponent = 0;
   }
   const string_view all(digits.data(), digits.size());
-  // |value| = all x 10^exponent: split into the whole part and the decimals.
-  const int decimals_held = max(-exponent, 0);
-  const int whole_count = static_cast<int>(all.size()) - decimals_held;
-  fmt::memory_buffer text;
+  // |value| = all x 10^exponent: the whole part, then `precision` decimals.
+  const int whole_count = static_cast<int>(all.size()) - max(-exponent, 0);
   if (signbit(value)) text.push_back('-');
   if (whole_count <= 0) {
     text.push_back('0');
@@ -133,42 +168,44 @@ to_chars_result fixed_text(char* first, char* last, double value, int precision)
     text.append(all.substr(0, static_cast<size_t>(whole_count)));
     for (int i = 0; i < exponent; ++i) text.push_back('0');
   }
-  if (precision > 0) {
-    text.push_back('.');
-    for (int i = whole_count; i < 0; ++i) text.push_back('0');
-    const string_view decimals = all.substr(static_cast<size_t>(max(whole_count, 0)));
-    text.append(decimals);
-    for (auto i = static_cast<int>(decimals.size()) + max(-whole_count, 0); i < precision; ++i) {
-      text.push_back('0');
-    }
+  if (precision == 0) return;
+  text.push_back('.');
+  int decimals = 0;
+  for (; decimals < -whole_count; ++decimals) text.push_back('0');
+  const string_view held = all.substr(static_cast<size_t>(max(whole_count, 0)));
+  text.append(held);
+  for (decimals += static_cast<int>(held.size()); decimals < precision; ++decimals) {
+    text.push_back('0');
   }
-  return put(first, last, string_view(text.data(), text.size()));
 }
 
-to_chars_result shortest_fixed(char* first, char* last, double value, const ShortestDigits& d) {
-  if (d.exponent >= d.count - 1) {
-    // A whole number is written with all its digits, as printf's %.0f writes it, not the
-    // shortest digits followed by zeros.
-    return fixed_text(first, last, value, 0);
-  }
-  fmt::memory_buffer text;  // up to 327 characters: "0.", 323 zeros and a digit
-  if (d.negative) text.push_back('-');
-  if (d.exponent >= 0) {
-    text.append(d.digits, d.digits + d.exponent + 1);
-    text.push_back('.');
-    text.append(d.digits + d.exponent + 1, d.digits + d.count);
+// As printf's %.*g: scientific when the power of ten is below -4 or not below the
+// precision, otherwise fixed, and no trailing zeros after the point either way.
+void append_general(Text& text, double value, int precision) {
+  const int significant = precision == 0 ? 1 : precision;
+  Text scientific;
+  const int power = append_scientific(scientific, value, significant - 1);
+  const bool fixed = power >= -4 && power < significant;
+  if (fixed) {
+    append_fixed(text, value, significant - 1 - power);
   } else {
-    text.append(string_view("0."));
-    for (int i = 1; i < -d.exponent; ++i) text.push_back('0');
-    text.append(d.digits, d.digits + d.count);
+    text.append(scientific);
   }
-  return put(first, last, string_view(text.data(), text.size()));
+  const string_view all(text.data(), text.size());
+  const size_t point = all.find('.');
+  if (point == string_view::npos) return;
+  const size_t end = fixed ? all.size() : all.find('e');
+  size_t kept = end;
+  while (all[kept - 1] == '0') --kept;
+  if (kept - 1 == point) --kept;
+  Text trimmed;
+  trimmed.append(all.substr(0, kept));
+  trimmed.append(all.substr(end));
+  text.clear();
+  text.append(trimmed);
 }
 
-[[noreturn]] void unsupported_format() {
-  // Only the forms the program uses are provided; any other is a fault of the web build.
-  abort();
-}
+// --- parsing ---
 
 bool has_nonzero_digit(const char* first, const char* last) {
   for (const char* at = first; at != last && *at != 'e' && *at != 'E'; ++at) {
@@ -177,9 +214,11 @@ bool has_nonzero_digit(const char* first, const char* last) {
   return false;
 }
 
-// The duplication algorithm of B. C. Carlson, "Computing elliptic integrals by
-// duplication", Numer. Math. 33 (1979) 1-16, for R_F(x, y, z) and R_D(x, y, z), with the
-// same operations in the same order as the native library so that results agree to the bit.
+// --- elliptic integrals ---
+
+// The duplication algorithm of B. C. Carlson, "Computing elliptic integrals by duplication",
+// Numer. Math. 33 (1979) 1-16, for R_F(x, y, z) and R_D(x, y, z), with the operations of the
+// native library in its order, so that the results agree to the bit.
 double carlson_rf(double x, double y, double z) {
   const double tolerance = pow(numeric_limits<double>::epsilon(), 1.0 / 6.0);
   double mu = 0, x_deviation = 0, y_deviation = 0, z_deviation = 0;
@@ -229,8 +268,7 @@ double carlson_rd(double x, double y, double z) {
   const double ed = ea - 6.0 * eb;
   const double ef = ed + ec + ec;
   const double s1 = ed * (-c1 + c3 * ed / 3.0 - 3.0 * c4 * z_deviation * ef / 2.0);
-  // The native library's fifth-order term, written as it writes it, so that the results
-  // agree to the bit.
+  // The native library's fifth-order term, written as it writes it.
   const double s2 = z_deviation * (1.0 / 6.0 * ef + z_deviation * (-c3 * ec - z_deviation * c4 - ea));
   return 3.0 * sigma + power4 * (1.0 + s1 + s2) / (mu * sqrt(mu));
 }
@@ -262,14 +300,21 @@ to_chars_result to_chars(char* first, char* last, double value, chars_format for
                          int precision) {
   if (!isfinite(value)) return put(first, last, non_finite_text(value));
   if (precision < 0) precision = 6;  // as printf takes a negative precision
+  Text text;
   switch (format) {
     case chars_format::scientific:
-      return scientific_text(first, last, value, precision);
+      append_scientific(text, value, precision);
+      break;
     case chars_format::fixed:
-      return fixed_text(first, last, value, precision);
+      append_fixed(text, value, precision);
+      break;
+    case chars_format::general:
+      append_general(text, value, precision);
+      break;
     default:
       unsupported_format();
   }
+  return put(first, last, text);
 }
 
 from_chars_result from_chars(const char* first, const char* last, double& value,
@@ -290,6 +335,8 @@ from_chars_result from_chars(const char* first, const char* last, double& value,
   double parsed = 0;
   const auto result = fast_float::from_chars(first, last, parsed, accepted);
   if (result.ec != errc{}) return {result.ptr, result.ec};
+  // fast_float gives the nearest double, infinity or zero included; the native library
+  // calls a finite text beyond the range of a double out of range and keeps `value`.
   const char* const digits = first + (*first == '-');
   const bool overflow = isinf(parsed) && *digits != 'i' && *digits != 'I';
   const bool underflow = parsed == 0 && has_nonzero_digit(digits, result.ptr);

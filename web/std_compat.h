@@ -18,7 +18,8 @@ _LIBCPP_BEGIN_NAMESPACE_STD
 to_chars_result to_chars(char* first, char* last, double value);
 // The shortest text in the given form; only scientific and fixed are provided.
 to_chars_result to_chars(char* first, char* last, double value, chars_format format);
-// `precision` digits after the point, scientific or fixed, rounded from the exact value.
+// Rounded from the exact value: `precision` digits after the point, scientific or fixed,
+// or `precision` significant digits without trailing zeros in the general form (printf %g).
 to_chars_result to_chars(char* first, char* last, double value, chars_format format,
                          int precision);
 

@@ -4,7 +4,7 @@
 // when a key comes, however deep in the screens and the line editor the wait was.
 #pragma once
 
-#include "ui/terminal.h"
+#include "console/terminal.h"
 
 namespace layerwind {
 

@@ -120,6 +120,29 @@ class Browser:
                 return message.get("result", {})
             self.events.append(message)
 
+    def call_all(self, commands, session=None, batch=64):
+        """Sends the commands (method, params) without waiting for each reply, a batch at a
+        time, and waits for all the replies: the browser takes them as fast as it can."""
+        for start in range(0, len(commands), batch):
+            ids = []
+            for method, params in commands[start:start + batch]:
+                self._next_id += 1
+                ids.append(self._next_id)
+                command = {"id": self._next_id, "method": method, "params": params}
+                if session:
+                    command["sessionId"] = session
+                os.write(self._to_browser, json.dumps(command).encode() + b"\0")
+            waiting = set(ids)
+            deadline = time.monotonic() + self.timeout
+            while waiting:
+                message = self._read_message(deadline)
+                if message.get("id") in waiting:
+                    if "error" in message:
+                        raise BrowserError(f"{message['error']}")
+                    waiting.discard(message["id"])
+                else:
+                    self.events.append(message)
+
     def new_page(self, width=1280, height=900, mobile=False):
         target = self.call("Target.createTarget", url="about:blank")["targetId"]
         session = self.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
@@ -170,19 +193,21 @@ class Page:
 
     def key(self, key, code, text="", key_code=0, modifiers=0):
         """One press and release of a key, as the keyboard would send it."""
-        down = {"type": "keyDown" if text else "rawKeyDown", "key": key, "code": code,
-                "windowsVirtualKeyCode": key_code, "modifiers": modifiers}
-        if text:
-            down["text"] = text
-            down["unmodifiedText"] = text
-        self.call("Input.dispatchKeyEvent", **down)
-        self.call("Input.dispatchKeyEvent", type="keyUp", key=key, code=code,
-                  windowsVirtualKeyCode=key_code, modifiers=modifiers)
+        for method, params in key_events(key, code, text, key_code, modifiers):
+            self.call(method, **params)
 
     def type_text(self, text):
         """Each character as a real key press: letters, digits, blanks, Enter, Esc."""
         for character in text:
             self.key(*key_of_character(character))
+
+    def type_burst(self, text):
+        """The same key presses without waiting for the page between them, as keys typed
+        ahead or a held key arrive."""
+        events = []
+        for character in text:
+            events += key_events(*key_of_character(character))
+        self.browser.call_all(events, session=self.session)
 
     def tap(self, x, y):
         for kind in ("touchStart", "touchEnd"):
@@ -209,6 +234,18 @@ class Page:
 
 
 SHIFT = 8
+
+
+def key_events(key, code, text="", key_code=0, modifiers=0):
+    """The DevTools commands for a key going down and up."""
+    down = {"type": "keyDown" if text else "rawKeyDown", "key": key, "code": code,
+            "windowsVirtualKeyCode": key_code, "modifiers": modifiers}
+    if text:
+        down["text"] = text
+        down["unmodifiedText"] = text
+    up = {"type": "keyUp", "key": key, "code": code, "windowsVirtualKeyCode": key_code,
+          "modifiers": modifiers}
+    return [("Input.dispatchKeyEvent", down), ("Input.dispatchKeyEvent", up)]
 
 NAMED_CHARACTERS = {
     "\r": ("Enter", "Enter", "\r", 13),

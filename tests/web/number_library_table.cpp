@@ -1,6 +1,6 @@
 // A large table of number conversions, run by the native build and by the web build: the
-// two must print the same. By default one line per block of cases gives a hash of the
-// block's results; `number_library_table SECTION BLOCK` prints that block case by case, so
+// two must print the same. One line per block of cases gives the hash of the block's
+// results; `number_library_table --detail SECTION BLOCK` prints that block case by case, so
 // that a difference can be shown in full.
 #include <bit>
 #include <charconv>
@@ -140,6 +140,8 @@ std::string precision_case(Random& random, int index) {
     line += " " + text_of(text, std::to_chars(text, text + sizeof text, value,
                                                std::chars_format::fixed, precision));
   }
+  line += " " + text_of(text, std::to_chars(text, text + sizeof text, value,
+                                             std::chars_format::general, precision));
   return line;
 }
 
@@ -274,7 +276,9 @@ void run_section(const Section& section, int seed, int only_block) {
     for (int i = 0; i < kBlockSize; ++i) {
       const std::string line = section.next_case(random, block * kBlockSize + i);
       hash = fnv1a(hash, line);
-      if (block == only_block) std::printf("%s %d %s\n", section.name, block * kBlockSize + i, line.c_str());
+      if (block == only_block) {
+        std::printf("%s %d %s\n", section.name, block * kBlockSize + i, line.c_str());
+      }
     }
     if (only_block < 0) {
       std::printf("%s %d %016llx\n", section.name, block, static_cast<unsigned long long>(hash));
@@ -285,12 +289,14 @@ void run_section(const Section& section, int seed, int only_block) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string_view only_section = argc > 1 ? argv[1] : "";
-  const int only_block = argc > 2 ? std::atoi(argv[2]) : -1;
+  // Either every block's hash, or with --detail SECTION BLOCK that block case by case.
+  const bool detail = argc == 4 && std::string_view(argv[1]) == "--detail";
+  const std::string_view only_section = detail ? argv[2] : "";
+  const int only_block = detail ? std::atoi(argv[3]) : -1;
   int seed = 0;
   for (const Section& section : kSections) {
     ++seed;
-    if (only_section.empty() || only_section == section.name) run_section(section, seed, only_block);
+    if (!detail || only_section == section.name) run_section(section, seed, only_block);
   }
   return 0;
 }

@@ -1,0 +1,400 @@
+"""The page in headless Chromium, typed into with real key events and tapped like a phone.
+
+The screen is read from the page as the tests see it: the element with id "screen" holds 25
+rows, each row's text is its 80 characters, each cell's colours are its classes "f<n> b<n>",
+and the screen's data-cursor-column and data-cursor-row give the cursor. Screens are compared
+with the golden screens of tests/golden, or with what the native program shows for the same
+keys (design_screens --keys).
+
+Environment: LAYERWIND_SITE (the built site), LAYERWIND_GOLDEN (tests/golden),
+LAYERWIND_GOLDEN_TABLE (the golden screen test, whose table gives each golden screen's
+keys), LAYERWIND_SCREENS (the native design_screens), LAYERWIND_SCREENSHOT (where the
+README's picture of the page is written).
+"""
+
+import codecs
+import functools
+import http.server
+import json
+import os
+import pathlib
+import random
+import re
+import subprocess
+import tempfile
+import threading
+import unittest
+
+from chromium import Browser
+
+SITE = pathlib.Path(os.environ["LAYERWIND_SITE"])
+GOLDEN = pathlib.Path(os.environ["LAYERWIND_GOLDEN"])
+GOLDEN_TABLE = pathlib.Path(os.environ["LAYERWIND_GOLDEN_TABLE"])
+NATIVE_SCREENS = os.environ["LAYERWIND_SCREENS"]
+SCREENSHOT = os.environ.get("LAYERWIND_SCREENSHOT")
+
+ROWS, COLUMNS = 25, 80
+BREAK = "\x1c"  # Ctrl-\, the terminal's Ctrl-Break, in a key script
+DESIGN_1 = "E20 40 20 200 0.85 1000\r"
+
+# What the page shows, read from the DOM in one go.
+READ_SCREEN = """(() => {
+  const screen = document.getElementById("screen");
+  const rows = [...screen.children];
+  return {
+    rows: rows.map((row) => row.textContent),
+    colours: rows.map((row) => [...row.children].map((cell) => {
+      const f = /\\bf(\\d+)\\b/.exec(cell.className), b = /\\bb(\\d+)\\b/.exec(cell.className);
+      return [f ? Number(f[1]) : -1, b ? Number(b[1]) : -1];
+    })),
+    cursor: [Number(screen.dataset.cursorColumn), Number(screen.dataset.cursorRow)],
+    trail: [layerwindPage.screensShown, layerwindPage.trail],
+  };
+})()"""
+
+# The program has taken every key given and waits for the next, or has ended.
+IDLE = ("layerwindPage.queue.length === 0 && "
+        "(layerwindPage.waiting !== null || layerwindPage.restartWaiting !== null)")
+
+
+def golden_scenarios():
+    """The golden screens and the keys that lead to each, from the golden screen test."""
+    source = GOLDEN_TABLE.read_text()
+    table = source[source.index("kGoldenScreens[] = {"):]
+    table = table[:table.index("};")]
+    return [(name, codecs.decode(keys, "unicode_escape"))
+            for name, keys in re.findall(r'\{"(\w+)",\s*"((?:[^"\\]|\\.)*)"\}', table)]
+
+
+def parse_screen(text, colours):
+    """Rows, colour pairs per cell and cursor from the golden files' two texts."""
+    lines = text.splitlines()
+    rows = [line[:-1] for line in lines[:ROWS]]
+    cursor = [int(n) for n in lines[ROWS].split()[1].split(",")]
+    legend, cells = {}, []
+    for line in colours.splitlines():
+        found = re.match(r"# (\S) = (\d+) on (\d+)", line)
+        if found:
+            legend[found[1]] = [int(found[2]), int(found[3])]
+        else:
+            cells.append([legend[letter] for letter in line[:COLUMNS]])
+    return {"rows": rows, "colours": cells, "cursor": cursor}
+
+
+def golden_screen(name):
+    return parse_screen((GOLDEN / f"{name}.txt").read_text(),
+                        (GOLDEN / f"{name}.colours").read_text())
+
+
+def native_screen(keys):
+    """What the terminal program shows after `keys`, from the native build, with the count
+    and the chained hash of every screen it showed on the way."""
+    with tempfile.NamedTemporaryFile("wb", suffix=".keys") as script:
+        script.write(keys.encode("latin-1"))
+        script.flush()
+        output = subprocess.run([NATIVE_SCREENS, "--keys", script.name], check=True,
+                                capture_output=True, text=True).stdout
+    trail, *lines = output.splitlines(keepends=True)
+    _, shown, _, chain = trail.split()
+    screen = parse_screen("".join(lines[:ROWS + 1]), "".join(lines[ROWS + 1:]))
+    screen["trail"] = [int(shown), int(chain, 16)]
+    return screen
+
+
+def differences(shown, expected):
+    """The first differences between two screens, in words."""
+    found = []
+    for row in range(ROWS):
+        if shown["rows"][row] != expected["rows"][row]:
+            found.append(f"row {row + 1}: {shown['rows'][row]!r}\n"
+                         f"   expected {expected['rows'][row]!r}")
+        for column in range(COLUMNS):
+            if shown["colours"][row][column] != expected["colours"][row][column]:
+                found.append(f"colours at column {column + 1}, row {row + 1}: "
+                             f"{shown['colours'][row][column]}, expected "
+                             f"{expected['colours'][row][column]}")
+                break
+    if shown["cursor"] != expected["cursor"]:
+        found.append(f"cursor {shown['cursor']}, expected {expected['cursor']}")
+    if "trail" in expected and shown["trail"] != expected["trail"]:
+        found.append(f"screens shown on the way (count, chained hash) {shown['trail']}, "
+                     f"expected {expected['trail']}")
+    return found[:12]
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *arguments):
+        pass
+
+
+class PageTest(unittest.TestCase):
+    """A browser and a web server for the site, shared by the tests of a class."""
+
+    @classmethod
+    def setUpClass(cls):
+        handler = functools.partial(QuietHandler, directory=str(SITE))
+        cls.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        threading.Thread(target=cls.server.serve_forever, daemon=True).start()
+        cls.url = f"http://127.0.0.1:{cls.server.server_address[1]}/index.html"
+        cls.browser = Browser()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        cls.server.shutdown()
+        cls.server.server_close()
+
+    def open_page(self, url=None, **viewport):
+        """A fresh page with the program started and its introduction drawn."""
+        page = self.browser.new_page(**viewport)
+        self.addCleanup(page.close)
+        page.load(url or self.url)
+        page.wait_for("window.layerwindPage && layerwindPage.keyBar.dataset.screen === "
+                      "'introduction'")
+        return page
+
+    def screen_of(self, page):
+        page.wait_for(IDLE)
+        return page.evaluate(READ_SCREEN)
+
+    def assertScreen(self, page, expected, what):
+        shown = self.screen_of(page)
+        self.assertEqual(len(shown["rows"]), ROWS, "rows of the screen element")
+        for row in shown["rows"]:
+            self.assertEqual(len(row), COLUMNS, f"characters in a row: {row!r}")
+        found = differences(shown, expected)
+        self.assertFalse(found, f"{what} differs from what it must be:\n" + "\n".join(found))
+
+    def exit_status(self, page):
+        page.wait_for("document.body.dataset.exitStatus !== undefined")
+        return int(page.evaluate("document.body.dataset.exitStatus"))
+
+
+class GoldenScreens(PageTest):
+    def test_every_golden_screen_typed_as_keys(self):
+        scenarios = golden_scenarios()
+        golden_files = {path.stem for path in GOLDEN.glob("*.txt")}
+        self.assertEqual({name for name, _ in scenarios}, golden_files,
+                         "every golden screen has its keys in the golden screen test")
+        for name, keys in scenarios:
+            with self.subTest(name):
+                page = self.open_page()
+                page.type_text(keys)
+                self.assertScreen(page, golden_screen(name), name)
+                if name == "results_design_1" and SCREENSHOT:
+                    page.wait_for("document.querySelectorAll('#figure-table tr').length > 0")
+                    pathlib.Path(SCREENSHOT).write_bytes(page.screenshot())
+
+
+class DesignPanel(PageTest):
+    def panel(self, page):
+        page.wait_for("!document.getElementById('figures').classList.contains('stale') && "
+                      "document.querySelectorAll('#figure-table tr').length > 0")
+        rows = page.evaluate("[...document.querySelectorAll('#figure-table tr')]"
+                             ".map((row) => [...row.children].map((cell) => cell.textContent))")
+        return {label: (value, unit) for label, value, unit in rows}
+
+    def test_figures_of_design_1_beside_the_screen(self):
+        page = self.open_page()
+        page.type_text(DESIGN_1)
+        figures = self.panel(page)
+        # The results panel's figures, and the wire figures of this design at 20 C.
+        self.assertEqual(figures["Inductance"], ("767.3", "\u00b5H"))
+        self.assertEqual(figures["Q"], ("105", ""))
+        self.assertEqual(figures["DC resistance, 20 \u00b0C"], ("0.5727", "\u03a9"))
+        self.assertEqual(figures["Copper"], ("95.1", "g"))
+        self.assertEqual(figures["Nearest AWG"], ("20 (0.812 mm)", ""))
+        self.assertEqual(figures["Layers \u00d7 turns per layer"], ("10.0 \u00d7 20.0", ""))
+        warnings = page.evaluate("[...document.querySelectorAll('#warnings li')]"
+                                 ".map((item) => item.textContent)")
+        self.assertTrue(any("skin depths" in warning for warning in warnings), warnings)
+        # The panel is beside the grid, not in it.
+        self.assertEqual(page.evaluate("document.getElementById('screen')"
+                                       ".contains(document.getElementById('figures'))"), False)
+
+    def test_figures_follow_every_key(self):
+        page = self.open_page()
+        page.type_text(DESIGN_1)
+        self.assertEqual(self.panel(page)["Inductance"][0], "767.3")
+        page.type_text("8")  # turns up by 0.2 %
+        page.wait_for("[...document.querySelectorAll('#figure-table td')]"
+                      ".some((cell) => cell.textContent === '770.4')")
+        # While an input is typed again the figures are those of the design before.
+        page.type_text("N")
+        page.wait_for("document.getElementById('figures').classList.contains('stale')")
+
+    def test_cross_section_to_scale(self):
+        page = self.open_page()
+        page.type_text(DESIGN_1)
+        self.panel(page)
+        section = page.evaluate("""(() => {
+          const svg = document.getElementById("section");
+          const blocks = [...svg.querySelectorAll("rect[fill^='url']")].map((rect) =>
+            ["x", "y", "width", "height"].map((name) => Number(rect.getAttribute(name))));
+          const pattern = svg.querySelector("pattern");
+          const circles = [...pattern.querySelectorAll("circle")].map((c) => Number(c.getAttribute("r")));
+          return { blocks, pitch: Number(pattern.getAttribute("width")), circles };
+        })()""")
+        # Two halves of 20 mm axial length and 10 mm radial depth, from 10 to 20 mm radius,
+        # turns on a 1 mm pitch: 0.85 mm of copper in 1 mm over the insulation.
+        self.assertEqual(sorted(section["blocks"]), [[0, -20, 20, 10], [0, 10, 20, 10]])
+        self.assertAlmostEqual(section["pitch"], 1.0, places=9)
+        self.assertAlmostEqual(section["circles"][0], 0.5, places=9)
+        self.assertAlmostEqual(section["circles"][1], 0.425, places=9)
+
+
+class ProgramEnds(PageTest):
+    def test_q_ends_with_status_0_and_a_cleared_screen(self):
+        for keys in ("Q", "NQ", DESIGN_1 + "q"):
+            with self.subTest(keys=keys):
+                page = self.open_page()
+                page.type_text(keys)
+                self.assertEqual(self.exit_status(page), 0)
+                self.assertScreen(page, native_screen(keys), f"the screen after {keys!r}")
+                self.assertEqual(page.evaluate("layerwindPage.keyBar.dataset.screen"), "ended")
+
+    def test_break_ends_with_status_255_where_it_was_pressed(self):
+        for keys in (BREAK, "E20 4" + BREAK, DESIGN_1 + "I" + BREAK):
+            with self.subTest(keys=keys):
+                page = self.open_page()
+                page.type_text(keys[:-1])
+                page.key("\\", "Backslash", "", 220, modifiers=2)  # Ctrl-\
+                self.assertEqual(self.exit_status(page), 255)
+                self.assertScreen(page, native_screen(keys), f"the screen after {keys!r}")
+
+    def test_start_again_is_a_fresh_program(self):
+        page = self.open_page()
+        # Words typed ahead stay pending in a running program; a new one has none.
+        page.type_text("E20 40 20 200 0.85 1000 55\rQ")
+        self.assertEqual(self.exit_status(page), 0)
+        page.evaluate("document.getElementById('restart').click()")
+        self.assertScreen(page, golden_screen("introduction"), "the introduction again")
+        page.type_text("E")
+        self.assertScreen(page, golden_screen("entry_inside_diameter"), "a fresh entry")
+        page.type_text("20 40 20 200 0.85 1000\r")
+        self.assertScreen(page, golden_screen("results_design_1"), "design 1 after a restart")
+
+    def test_enter_starts_again_after_break(self):
+        page = self.open_page()
+        page.key("\\", "Backslash", "", 220, modifiers=2)
+        self.assertEqual(self.exit_status(page), 255)
+        page.type_text("\r")
+        self.assertScreen(page, golden_screen("introduction"), "the introduction again")
+        self.assertEqual(page.evaluate("document.getElementById('ended').hidden"), True)
+
+
+class KeyBar(PageTest):
+    def bar(self, page):
+        page.wait_for(IDLE)
+        return page.evaluate("[layerwindPage.keyBar.dataset.screen, "
+                             "[...layerwindPage.keyBar.querySelectorAll('button')]"
+                             ".map((b) => b.textContent)]")
+
+    def tap_keys(self, page, labels):
+        for label in labels:
+            box = page.evaluate(
+                "(() => { const b = [...document.querySelectorAll('#key-bar button')]"
+                f".find((b) => b.textContent === {json.dumps(label)}); if (!b) return null;"
+                " const r = b.getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+            self.assertIsNotNone(box, f"no key {label!r} on the key bar")
+            page.tap(*box)
+            page.wait_for(IDLE)
+
+    def test_each_screen_offers_its_keys(self):
+        page = self.open_page()
+        self.assertEqual(self.bar(page), ["introduction", ["E", "N", "Q"]])
+        page.type_text("N")
+        self.assertEqual(self.bar(page), ["notes", ["E", "B", "Q"]])
+        page.type_text("E")
+        screen, keys = self.bar(page)
+        self.assertEqual(screen, "number")
+        self.assertTrue({"0", "9", ".", "-", "E", "Space", "Bksp", "Esc", "Enter"} <= set(keys))
+        page.type_text("20 40 20 200 0.85 1000\r")
+        screen, keys = self.bar(page)
+        self.assertEqual(screen, "results")
+        self.assertEqual(set(keys), set("0123456789[]ZXILNORFSQ"))
+
+    def test_a_design_tapped_on_a_phone(self):
+        page = self.open_page(width=390, height=844, mobile=True)
+        self.tap_keys(page, ["E", "2", "0", "Space", "4", "0", "Space", "2", "0", "Space",
+                             "2", "0", "0", "Space", "0", ".", "8", "5", "Space",
+                             "1", "0", "0", "0", "Enter"])
+        self.assertScreen(page, golden_screen("results_design_1"), "design 1 tapped")
+        self.tap_keys(page, ["Q"])
+        self.assertEqual(self.exit_status(page), 0)
+
+    def test_phone_sized_page_needs_no_sideways_scrolling(self):
+        page = self.open_page(width=390, height=844, mobile=True)
+        layout = page.evaluate("""(() => {
+          const box = (id) => document.getElementById(id).getBoundingClientRect();
+          const keys = [...document.querySelectorAll('#key-bar button')]
+            .map((b) => b.getBoundingClientRect());
+          return { page: document.documentElement.scrollWidth, view: innerWidth,
+                   screen: box("screen").right, screenBottom: box("screen").bottom,
+                   bar: box("key-bar").top, panel: box("figures").top,
+                   smallestKey: Math.min(...keys.map((k) => Math.min(k.width, k.height))) };
+        })()""")
+        self.assertLessEqual(layout["page"], layout["view"], layout)
+        self.assertLessEqual(layout["screen"], layout["view"], layout)
+        self.assertGreaterEqual(layout["bar"], layout["screenBottom"], layout)
+        self.assertGreaterEqual(layout["panel"], layout["bar"], layout)
+        self.assertGreaterEqual(layout["smallestKey"], 40, "keys big enough for a finger")
+
+    def test_focus_hint_when_the_screen_lost_the_keyboard(self):
+        page = self.open_page()
+        self.assertEqual(page.evaluate("document.getElementById('focus-hint').hidden"), True)
+        page.evaluate("document.getElementById('screen').blur()")
+        self.assertEqual(page.evaluate("document.getElementById('focus-hint').hidden"), False)
+        page.evaluate("document.getElementById('focus-hint').click()")
+        self.assertEqual(page.evaluate("document.activeElement.id"), "screen")
+        self.assertEqual(page.evaluate("document.getElementById('focus-hint').hidden"), True)
+
+
+class PageFromDisk(PageTest):
+    def test_design_1_from_a_file_url_with_nothing_downloaded(self):
+        page = self.open_page((SITE / "index.html").as_uri())
+        page.call("Network.enable")
+        page.call("Page.reload", ignoreCache=True)
+        page.wait_for("window.layerwindPage && layerwindPage.keyBar.dataset.screen === "
+                      "'introduction'")
+        page.type_text(DESIGN_1)
+        self.assertScreen(page, golden_screen("results_design_1"), "design 1 from disk")
+        urls = [event["params"]["request"]["url"] for event in self.browser.events
+                if event.get("method") == "Network.requestWillBeSent"]
+        self.assertTrue(urls, "the page's own files were seen loading")
+        self.assertEqual([url for url in urls if not url.startswith(("file:", "data:"))], [])
+
+
+class KeyStorm(PageTest):
+    def test_two_thousand_keys_taken_in_order(self):
+        chooser = random.Random(15)
+        storm = []
+        while len(storm) < 2000:
+            if chooser.random() < 0.04:  # type an input again, among the steps
+                storm += list(chooser.choice("ILNRF") + str(chooser.randint(1, 400)) + "\r")
+            else:
+                storm.append(chooser.choice("1234567890[]ZXzx"))
+        storm = "".join(storm[:2000])
+        keys = DESIGN_1 + storm
+        page = self.open_page()
+        page.type_burst(keys)
+        page.wait_for(f"layerwindPage.keysTaken === {len(keys)}", timeout=60)
+        self.assertScreen(page, native_screen(keys), "the screen after the storm")
+
+
+class Site(unittest.TestCase):
+    def test_site_is_under_200_kb(self):
+        size = sum(path.stat().st_size for path in SITE.rglob("*") if path.is_file())
+        self.assertLess(size, 200_000, f"the site holds {size} bytes")
+
+    def test_page_needs_nothing_from_elsewhere(self):
+        for name in ("index.html", "style.css", "page.js"):
+            text = (SITE / name).read_text()
+            with self.subTest(name):
+                self.assertNotRegex(text, r"https?://(?!www\.w3\.org/2000/svg)")
+                self.assertNotIn("@font-face", text)
+                self.assertNotIn("@import", text)
+
+
+if __name__ == "__main__":
+    unittest.main()
