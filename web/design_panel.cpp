@@ -24,6 +24,12 @@ struct Figure {
 
 std::string fixed(double value, int decimals) { return format_number(value, 0, decimals); }
 
+// The shortest text that reads back as `value`: 1000 for the frequency, not 1000.00.
+std::string shortest(double value) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
 // `value` to `figures` significant figures (whole numbers keep all their digits).
 std::string significant(double value, int figures) {
   if (value == 0 || !std::isfinite(value)) return fixed(value, figures - 1);
@@ -54,7 +60,7 @@ std::vector<Figure> figures_of(const DesignRecord& r, const WireFigures& wire,
       {"Wire over insulation", fixed(r.DP, 3), "mm"},
       {"Wire length", fixed(r.LEN, 2), "m"},
       {"DC resistance, 20 \u00b0C", significant(wire.dc_resistance_ohm, 4), "\u03a9"},
-      {"Loss resistance at " + fixed(r.F, 2) + " kHz", significant(r.RAC, 4), "\u03a9"},
+      {"Loss resistance at " + shortest(r.F) + " kHz", significant(r.RAC, 4), "\u03a9"},
       {"Copper", significant(wire.copper_mass_g, 3), "g"},
       {"Skin depth", significant(wire.skin_depth_mm, 3), "mm"},
       {"Layers \u00d7 turns per layer", fixed(r.N1, 1) + " \u00d7 " + fixed(r.N2, 1), ""},
@@ -131,8 +137,8 @@ std::string design_panel_json(const DesignRecord& r) {
   json.raw("],");
   json.name("section");
   const std::pair<std::string_view, double> section[] = {
-      {"inside_mm", r.A}, {"outside_mm", r.B}, {"length_mm", r.C}, {"layers", r.N1},
-      {"turns_per_layer", r.N2}, {"wire_mm", r.DIA}, {"pitch_mm", r.DP}};
+      {"inside_mm", r.A},        {"outside_mm", r.B}, {"length_mm", r.C}, {"layers", r.N1},
+      {"turns_per_layer", r.N2}, {"wire_mm", r.DIA},  {"pitch_mm", r.DP}};
   json.raw("{");
   first = true;
   for (const auto& [key, value] : section) {

@@ -113,6 +113,24 @@ function screenHash(hash, cells, cursorColumn, cursorRow) {
   return Math.imul(hash ^ (cursorRow & 255), 16777619) >>> 0;
 }
 
+// The 16-colour PC palette, as style.css has it.
+const BACKGROUNDS = ["#000000", "#0000aa", "#00aa00", "#00aaaa", "#aa0000", "#aa00aa",
+  "#aa5500", "#aaaaaa"];
+
+// A row's backgrounds, runs of equal cells, as one gradient with hard stops.
+function rowBackground(shown, row) {
+  const stops = [];
+  let start = 0;
+  for (let column = 1; column <= COLUMNS; ++column) {
+    const here = shown[((row * COLUMNS) + start) * 3 + 2] & 7;
+    const next = column < COLUMNS ? shown[((row * COLUMNS) + column) * 3 + 2] & 7 : -1;
+    if (next === here) continue;
+    stops.push(`${BACKGROUNDS[here]} ${start}ch ${column}ch`);
+    start = column;
+  }
+  return `linear-gradient(to right, ${stops.join(", ")})`;
+}
+
 // What a cell's code shows: ASCII as itself, 0 as a blank, anything else as '?', as the
 // terminal program shows it.
 function shownCharacter(code) {
@@ -241,12 +259,14 @@ class Page {
   show(cells, cursorColumn, cursorRow) {
     this.trail = screenHash(this.trail, cells, cursorColumn, cursorRow);
     ++this.screensShown;
+    const backgroundChanged = new Set();
     for (let i = 0, at = 0; i < COLUMNS * ROWS; ++i, at += 3) {
       const code = cells[at], foreground = cells[at + 1], background = cells[at + 2];
       if (code === this.shown[at] && foreground === this.shown[at + 1] &&
           background === this.shown[at + 2]) {
         continue;
       }
+      if (background !== this.shown[at + 2]) backgroundChanged.add(Math.floor(i / COLUMNS));
       this.shown[at] = code;
       this.shown[at + 1] = foreground;
       this.shown[at + 2] = background;
@@ -254,6 +274,9 @@ class Page {
       cell.textContent = shownCharacter(code);
       cell.className = `f${foreground & 15} b${background & 7}`;
       if (cell === this.cursorCell) cell.classList.add("cursor");
+    }
+    for (const row of backgroundChanged) {
+      this.screen.children[row].style.backgroundImage = rowBackground(this.shown, row);
     }
     this.placeCursor(cursorColumn, cursorRow);
     this.updateKeyBar(this.rowText(ROWS));
@@ -441,8 +464,10 @@ class Figures {
     const margin = 0.08 * Math.max(length, 2 * outer);
     const width = length + 2 * margin, height = 2 * outer + 2 * margin;
     this.svg.setAttribute("viewBox", `${-margin} ${-outer - margin} ${width} ${height}`);
-    // One pitch of the grid on the screen, in pixels: below two, turns are not drawn.
-    const pixelsPerMillimetre = (this.svg.clientWidth || 300) / width;
+    // One pitch of the grid on the screen, in pixels: below two, turns are not drawn. The
+    // picture keeps its proportions inside the box (preserveAspectRatio's default).
+    const pixelsPerMillimetre = Math.min((this.svg.clientWidth || 300) / width,
+                                         (this.svg.clientHeight || 200) / height);
     const drawTurns = s.pitch_mm * pixelsPerMillimetre >= 2;
     const defs = element("defs", {});
     const parts = [
@@ -488,12 +513,13 @@ async function programBinary() {
 
 // Starts the program in the page.
 async function startLayerwind() {
+  const binary = programBinary(); // decompressed while the page lays out its screen
   const page = new Page(document);
   window.layerwindPage = page;
   page.screen.focus();
   page.module = { page };
   try {
-    page.module.wasmBinary = await programBinary();
+    page.module.wasmBinary = await binary;
     await createLayerwind(page.module);
   } catch (error) {
     page.ended.hidden = false;

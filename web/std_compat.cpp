@@ -73,8 +73,7 @@ ShortestDigits shortest_digits(double value) {
   }
   const auto decimal = fmt::detail::dragonbox::to_decimal(value);
   const char* const end =
-      to_chars(shortest.digits, shortest.digits + sizeof shortest.digits, decimal.significand)
-          .ptr;
+      to_chars(shortest.digits, shortest.digits + sizeof shortest.digits, decimal.significand).ptr;
   shortest.count = static_cast<int>(end - shortest.digits);
   shortest.exponent = decimal.exponent + shortest.count - 1;
   return shortest;
@@ -269,7 +268,8 @@ double carlson_rd(double x, double y, double z) {
   const double ef = ed + ec + ec;
   const double s1 = ed * (-c1 + c3 * ed / 3.0 - 3.0 * c4 * z_deviation * ef / 2.0);
   // The native library's fifth-order term, written as it writes it.
-  const double s2 = z_deviation * (1.0 / 6.0 * ef + z_deviation * (-c3 * ec - z_deviation * c4 - ea));
+  const double s2 =
+      z_deviation * (1.0 / 6.0 * ef + z_deviation * (-c3 * ec - z_deviation * c4 - ea));
   return 3.0 * sigma + power4 * (1.0 + s1 + s2) / (mu * sqrt(mu));
 }
 

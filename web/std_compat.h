@@ -20,8 +20,7 @@ to_chars_result to_chars(char* first, char* last, double value);
 to_chars_result to_chars(char* first, char* last, double value, chars_format format);
 // Rounded from the exact value: `precision` digits after the point, scientific or fixed,
 // or `precision` significant digits without trailing zeros in the general form (printf %g).
-to_chars_result to_chars(char* first, char* last, double value, chars_format format,
-                         int precision);
+to_chars_result to_chars(char* first, char* last, double value, chars_format format, int precision);
 
 // Correctly rounded; a magnitude beyond the range of a double, too large or too small,
 // gives result_out_of_range and leaves `value` as it was. Not for chars_format::hex.
@@ -29,9 +28,8 @@ from_chars_result from_chars(const char* first, const char* last, double& value,
                              chars_format format = chars_format::general);
 
 template <class To, class From>
-  requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> &&
-           is_trivially_copyable_v<From>)
-constexpr To bit_cast(const From& from) noexcept {
+requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> &&
+         is_trivially_copyable_v<From>) constexpr To bit_cast(const From& from) noexcept {
   return __builtin_bit_cast(To, from);
 }
 

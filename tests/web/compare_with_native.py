@@ -1,4 +1,4 @@
-"""Runs a helper program natively and in the web build and compares what they print.
+"""Runs a program natively and in the web build and compares what they print.
 
 Each prints one line per block of cases, "<what> <which> <hash>". On the first line that
 differs both are run again with "--detail <what> <which>" and the first cases that differ

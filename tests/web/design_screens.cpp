@@ -23,8 +23,8 @@
 
 #include "app/main_loop.h"
 #include "console/console.h"
-#include "console/scripted_terminal.h"
 #include "console/screen.h"
+#include "console/scripted_terminal.h"
 
 namespace layerwind {
 namespace {
@@ -70,12 +70,12 @@ std::string design_keys(Random& random) {
     return typed_number(random, digits, shift);
   };
   std::string keys = "E";
-  keys += number(0, 2) + " ";                  // inside diameter, 1 to 999 mm
-  keys += number(0, 2) + " ";                  // outside diameter, sometimes inside the inside
-  keys += number(-1, 2) + " ";                 // length, 0.1 to 999 mm
-  keys += number(0, 4) + " ";                  // turns, 1 to 99999
+  keys += number(0, 2) + " ";   // inside diameter, 1 to 999 mm
+  keys += number(0, 2) + " ";   // outside diameter, sometimes inside the inside
+  keys += number(-1, 2) + " ";  // length, 0.1 to 999 mm
+  keys += number(0, 4) + " ";   // turns, 1 to 99999
   keys += "0." + std::to_string(10 + random.below(990)) + " ";  // ratio, 0.010 to 0.999
-  keys += number(-2, 3) + "\r";                // frequency, 0.01 to 9999 kHz
+  keys += number(-2, 3) + "\r";                                 // frequency, 0.01 to 9999 kHz
   static constexpr std::string_view kSteps = "1234567890[]ZX";
   for (int step = random.below(7); step > 0; --step) keys += kSteps[random.below(kSteps.size())];
   return keys;
@@ -156,8 +156,8 @@ void print_screen(const Screen& screen) {
       const std::pair<int, int> pair{cell.foreground, cell.background};
       auto [entry, added] = letters.try_emplace(pair, kLetters[letters.size() % kLetters.size()]);
       if (added) {
-        legend += std::string("# ") + entry->second + " = " + std::to_string(pair.first) +
-                  " on " + std::to_string(pair.second) + "\n";
+        legend += std::string("# ") + entry->second + " = " + std::to_string(pair.first) + " on " +
+                  std::to_string(pair.second) + "\n";
       }
       rows += entry->second;
     }
@@ -202,7 +202,6 @@ int print_keys_file(const char* path) {
   print_screen(screen);
   return 0;
 }
-
 
 }  // namespace
 }  // namespace layerwind

@@ -56,6 +56,7 @@ double exact_power_of_ten(int n) {
   return power;
 }
 
+// clang-format off
 const double kSpecialValues[] = {
     0.0, -0.0, 1.0, -1.0, 0.1, 0.5, 2.5, 0.125, 1e-5, 1e-4, 1e15, 1e16, 1e17, 1e21, 1e22,
     1e23, 9007199254740992.0, 9007199254740994.0, 4503599627370495.5,
@@ -65,6 +66,7 @@ const double kSpecialValues[] = {
     std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(),
     1180591620717411303424.0, 1.329227995784915872903807060280344576e36, 0.14499999999999999,
     999999999999999999.0, 9.9999999999999999e35, 1e36, 5e-5, 25.0 / 25.4, 0.5 / 25.4};
+// clang-format on
 
 // A double of one of several kinds: any bit pattern, a decimal with few digits, a whole
 // number, a value near a power of ten, a value near the limits of the exponent.
@@ -122,26 +124,27 @@ std::string shortest_case(Random& random, int index) {
   std::string line = hex_bits(value);
   line += " " + text_of(text, std::to_chars(text, text + sizeof text, value));
   line += " " + text_of(text, std::to_chars(text, text + sizeof text, value,
-                                             std::chars_format::scientific));
-  line += " " + text_of(text, std::to_chars(text, text + sizeof text, value,
-                                             std::chars_format::fixed));
+                                            std::chars_format::scientific));
+  line +=
+      " " + text_of(text, std::to_chars(text, text + sizeof text, value, std::chars_format::fixed));
   return line;
 }
 
 std::string precision_case(Random& random, int index) {
   const double value = value_of_kind(random, index);
-  static constexpr int kPrecisions[] = {17, 17, 17, 17, 0, 1, 2, 3, 6, 10, 15, 16, 18, 20, 30, 60, -1};
+  static constexpr int kPrecisions[] = {17, 17, 17, 17, 0,  1,  2,  3, 6,
+                                        10, 15, 16, 18, 20, 30, 60, -1};
   const int precision = kPrecisions[random.below(sizeof kPrecisions / sizeof kPrecisions[0])];
   char text[800];
   std::string line = hex_bits(value) + " " + std::to_string(precision);
   line += " " + text_of(text, std::to_chars(text, text + sizeof text, value,
-                                             std::chars_format::scientific, precision));
+                                            std::chars_format::scientific, precision));
   if (std::fabs(value) < 1e30) {
     line += " " + text_of(text, std::to_chars(text, text + sizeof text, value,
-                                               std::chars_format::fixed, precision));
+                                              std::chars_format::fixed, precision));
   }
   line += " " + text_of(text, std::to_chars(text, text + sizeof text, value,
-                                             std::chars_format::general, precision));
+                                            std::chars_format::general, precision));
   return line;
 }
 
@@ -159,8 +162,8 @@ std::string short_buffer_case(Random& random, int index) {
             std::to_string(result.ptr - text);
     const auto scientific =
         std::to_chars(text, text + room, value, std::chars_format::scientific, 17);
-    line += "," + std::string(error_name(scientific.ec)) + "@" +
-            std::to_string(scientific.ptr - text);
+    line +=
+        "," + std::string(error_name(scientific.ec)) + "@" + std::to_string(scientific.ptr - text);
   }
   return line;
 }
@@ -169,6 +172,7 @@ std::string short_buffer_case(Random& random, int index) {
 // digits added or changed near the end, long runs of digits, and words built from the
 // characters of numbers, infinities and not-a-numbers at random.
 std::string parse_word(Random& random, int index) {
+  // clang-format off
   static const char* const kWords[] = {
       "", "-", "+1", " 1", ".", "-.", ".e1", "e5", "1e", "1e+", "1E-", "1e$1", "0x12", "1,5",
       "12abc", "1.2.3", "1e400", "-1e400", "1e-400", "2e-324", "2.4703282292062327e-324",
@@ -177,6 +181,7 @@ std::string parse_word(Random& random, int index) {
       "-Infinity", "infinit", "nan", "-nan", "NaN", "nan(123)", "nan(", "nan(x y)", "in",
       "00012e-2", "0e999999", "1e-999999", "0.000e-9999", "-0", "-0.0e5", "9007199254740993",
       "9007199254740993.000000000000000000001", "0.1e", "1.e5", ".5", "5.", "1e0005"};
+  // clang-format on
   constexpr int kFixed = sizeof kWords / sizeof kWords[0];
   if (index < kFixed) return kWords[index];
   char text[400];
@@ -187,9 +192,9 @@ std::string parse_word(Random& random, int index) {
     }
     case 1: {  // near a rounding boundary: 17 to 25 digits, the last ones changed
       const double value = value_of_kind(random, kFixed + index);
-      std::string word = text_of(text, std::to_chars(text, text + sizeof text, value,
-                                                      std::chars_format::scientific,
-                                                      16 + random.below(9)));
+      std::string word =
+          text_of(text, std::to_chars(text, text + sizeof text, value,
+                                      std::chars_format::scientific, 16 + random.below(9)));
       const auto e = word.find('e');
       if (e != std::string::npos && e > 2) word[e - 1] = static_cast<char>('0' + random.below(10));
       return word;
@@ -214,8 +219,8 @@ std::string parse_word(Random& random, int index) {
 std::string parse_case(Random& random, int index) {
   const std::string word = parse_word(random, index);
   std::string line = "[" + word + "]";
-  for (const auto format : {std::chars_format::general, std::chars_format::scientific,
-                            std::chars_format::fixed}) {
+  for (const auto format :
+       {std::chars_format::general, std::chars_format::scientific, std::chars_format::fixed}) {
     double value = 42;  // must stay 42 after an error
     const auto result = std::from_chars(word.data(), word.data() + word.size(), value, format);
     line += std::string(" ") + error_name(result.ec) + "@" +
@@ -225,7 +230,15 @@ std::string parse_case(Random& random, int index) {
 }
 
 std::string elliptic_case(Random& random, int index) {
-  static const double kModuli[] = {0.0, -0.0, 0.5, -0.5, 1.0, -1.0, 1.5, 1e-300, 0.9999999999999999,
+  static const double kModuli[] = {0.0,
+                                   -0.0,
+                                   0.5,
+                                   -0.5,
+                                   1.0,
+                                   -1.0,
+                                   1.5,
+                                   1e-300,
+                                   0.9999999999999999,
                                    std::numeric_limits<double>::quiet_NaN()};
   constexpr int kFixed = sizeof kModuli / sizeof kModuli[0];
   double k = 0;
@@ -253,10 +266,8 @@ struct Section {
 };
 
 const Section kSections[] = {
-    {"shortest", shortest_case, 200},
-    {"precision", precision_case, 150},
-    {"short-buffer", short_buffer_case, 20},
-    {"parse", parse_case, 200},
+    {"shortest", shortest_case, 200},        {"precision", precision_case, 150},
+    {"short-buffer", short_buffer_case, 20}, {"parse", parse_case, 200},
     {"elliptic", elliptic_case, 50},
 };
 

@@ -57,13 +57,41 @@ IDLE = ("layerwindPage.queue.length === 0 && "
         "(layerwindPage.waiting !== null || layerwindPage.restartWaiting !== null)")
 
 
+LITERAL = r'"(?:[^"\\]|\\.)*"'
+
+
+def c_string(literal):
+    return codecs.decode(literal[1:-1], "unicode_escape")
+
+
 def golden_scenarios():
-    """The golden screens and the keys that lead to each, from the golden screen test."""
+    """The golden screen test's table: (name, keys, golden screen) for each row. A row is
+    {"name", keys, "golden"}, its keys string literals and named string constants joined
+    by +, the golden screen its name where not given. A row that reads otherwise fails."""
     source = GOLDEN_TABLE.read_text()
+    constants = {name: "".join(c_string(part) for part in re.findall(LITERAL, value))
+                 for name, value in re.findall(
+                     rf"const std::string (\w+) = ((?:{LITERAL}\s*)+);", source)}
     table = source[source.index("kGoldenScreens[] = {"):]
-    table = table[:table.index("};")]
-    return [(name, codecs.decode(keys, "unicode_escape"))
-            for name, keys in re.findall(r'\{"(\w+)",\s*"((?:[^"\\]|\\.)*)"\}', table)]
+    table = table[table.index("{") + 1:table.index("};")]
+    scenarios = []
+    for row in re.findall(r"^\s*\{(.*)\},\s*$", table, re.M):
+        fields = [field.strip() for field in re.split(rf",(?=(?:[^\"]|{LITERAL})*$)", row)]
+        if not 2 <= len(fields) <= 3:
+            raise ValueError(f"a golden screen row that reads otherwise: {row}")
+        keys = ""
+        for part in re.findall(rf"{LITERAL}|\w+|\S", fields[1]):
+            if part.startswith('"'):
+                keys += c_string(part)
+            elif part in constants:
+                keys += constants[part]
+            elif part != "+":
+                raise ValueError(f"keys that read otherwise in: {row}")
+        name = c_string(fields[0])
+        scenarios.append((name, keys, c_string(fields[2]) if len(fields) == 3 else name))
+    if len(scenarios) != table.count('{"'):
+        raise ValueError("a golden screen row over more than one line")
+    return scenarios
 
 
 def parse_screen(text, colours):
@@ -174,13 +202,13 @@ class GoldenScreens(PageTest):
     def test_every_golden_screen_typed_as_keys(self):
         scenarios = golden_scenarios()
         golden_files = {path.stem for path in GOLDEN.glob("*.txt")}
-        self.assertEqual({name for name, _ in scenarios}, golden_files,
+        self.assertEqual({golden for _, _, golden in scenarios}, golden_files,
                          "every golden screen has its keys in the golden screen test")
-        for name, keys in scenarios:
+        for name, keys, golden in scenarios:
             with self.subTest(name):
                 page = self.open_page()
                 page.type_text(keys)
-                self.assertScreen(page, golden_screen(name), name)
+                self.assertScreen(page, golden_screen(golden), name)
                 if name == "results_design_1" and SCREENSHOT:
                     page.wait_for("document.querySelectorAll('#figure-table tr').length > 0")
                     pathlib.Path(SCREENSHOT).write_bytes(page.screenshot())
@@ -380,6 +408,15 @@ class KeyStorm(PageTest):
         page.type_burst(keys)
         page.wait_for(f"layerwindPage.keysTaken === {len(keys)}", timeout=60)
         self.assertScreen(page, native_screen(keys), "the screen after the storm")
+
+
+    def test_keys_typed_while_the_page_loads_are_kept(self):
+        page = self.browser.new_page()
+        self.addCleanup(page.close)
+        page.call("Page.navigate", url=self.url)
+        page.wait_for("window.layerwindPage !== undefined")  # listening, perhaps not running
+        page.type_burst(DESIGN_1)
+        self.assertScreen(page, golden_screen("results_design_1"), "design 1 typed ahead")
 
 
 class Site(unittest.TestCase):
