@@ -517,12 +517,16 @@ async function startLayerwind() {
   const page = new Page(document);
   window.layerwindPage = page;
   page.screen.focus();
-  page.module = { page };
+  const stopped = (reason) => {
+    page.ended.hidden = false;
+    page.restartButton.hidden = true; // nothing to start again: the page must be loaded again
+    page.endedText.textContent = `layerwind stopped: ${reason}`;
+  };
+  page.module = { page, onAbort: stopped };
   try {
     page.module.wasmBinary = await binary;
     await createLayerwind(page.module);
   } catch (error) {
-    page.ended.hidden = false;
-    page.endedText.textContent = `layerwind could not start: ${error}`;
+    stopped(`it could not start (${error})`);
   }
 }

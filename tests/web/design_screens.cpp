@@ -10,7 +10,8 @@
 //                                  golden screens (text, cursor, colours), after a line
 //                                  "shown <count> trail <hash>" for every screen shown on
 //                                  the way (as the page chains them); byte 28 (Ctrl-\)
-//                                  stands for Ctrl-Break
+//                                  stands for Ctrl-Break, and byte 0 followed by a code
+//                                  for the key of that PC scan code (Up is 0, 72)
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,7 @@ namespace {
 
 constexpr int kDesigns = 10000;
 constexpr unsigned char kBreakByte = 28;
+constexpr unsigned char kExtendedByte = 0;
 
 // splitmix64: the same sequence on every platform.
 class Random {
@@ -106,9 +108,13 @@ class TrailingTerminal final : public ScriptedTerminal {
 
 // The screen once the program has taken `keys` on `terminal`.
 Screen screen_after(std::string_view keys, TrailingTerminal& terminal) {
-  for (const char c : keys) {
-    const auto code = static_cast<unsigned char>(c);
-    terminal.key(code == kBreakByte ? KeyEvent::ctrl_break() : KeyEvent::character(code));
+  for (std::size_t at = 0; at < keys.size(); ++at) {
+    const auto code = static_cast<unsigned char>(keys[at]);
+    if (code == kExtendedByte && at + 1 < keys.size()) {
+      terminal.extended(static_cast<unsigned char>(keys[++at]));
+    } else {
+      terminal.key(code == kBreakByte ? KeyEvent::ctrl_break() : KeyEvent::character(code));
+    }
   }
   reset_program();
   use_terminal(&terminal);

@@ -271,6 +271,83 @@ class DesignPanel(PageTest):
         self.assertAlmostEqual(section["circles"][1], 0.425, places=9)
 
 
+CHARACTER, EXTENDED, BREAK_KEY = 0, 1 << 8, 2 << 8
+
+
+class KeyDecoding(PageTest):
+    # Keyboard events and the keys the program must take from them, as the terminal program
+    # decodes its terminal's keys: characters as typed, keys without one as their PC scan
+    # codes (Home 71, Up 72, F1 59, Shift-F1 84, Ctrl-F1 94, Alt-F1 104, Alt-Q 16...).
+    # Fields: key, code, modifiers (Alt 1, Ctrl 2, Shift 8), keys.
+    EVENTS = [
+        ("a", "KeyA", 0, [CHARACTER | 97]),
+        ("A", "KeyA", 8, [CHARACTER | 65]),
+        ("7", "Digit7", 0, [CHARACTER | 55]),
+        ("[", "BracketLeft", 0, [CHARACTER | 91]),
+        ("Enter", "Enter", 0, [CHARACTER | 13]),
+        ("Backspace", "Backspace", 0, [CHARACTER | 8]),
+        ("Tab", "Tab", 0, [CHARACTER | 9]),
+        ("Tab", "Tab", 8, [EXTENDED | 15]),
+        ("Escape", "Escape", 0, [CHARACTER | 27]),
+        ("c", "KeyC", 2, [CHARACTER | 3]),  # Ctrl-C is a character, no break
+        ("z", "KeyZ", 2, [CHARACTER | 26]),
+        ("[", "BracketLeft", 2, [CHARACTER | 27]),
+        (" ", "Space", 2, [CHARACTER | 0]),
+        ("\\", "Backslash", 2, [BREAK_KEY]),
+        ("Cancel", "Pause", 2, [BREAK_KEY]),
+        ("Home", "Home", 0, [EXTENDED | 71]),
+        ("ArrowUp", "ArrowUp", 0, [EXTENDED | 72]),
+        ("PageUp", "PageUp", 0, [EXTENDED | 73]),
+        ("ArrowLeft", "ArrowLeft", 0, [EXTENDED | 75]),
+        ("ArrowRight", "ArrowRight", 0, [EXTENDED | 77]),
+        ("End", "End", 0, [EXTENDED | 79]),
+        ("ArrowDown", "ArrowDown", 8, [EXTENDED | 80]),
+        ("PageDown", "PageDown", 0, [EXTENDED | 81]),
+        ("Insert", "Insert", 0, [EXTENDED | 82]),
+        ("Delete", "Delete", 0, [EXTENDED | 83]),
+        ("ArrowLeft", "ArrowLeft", 2, [EXTENDED | 115]),
+        ("Home", "Home", 2, [EXTENDED | 119]),
+        ("ArrowUp", "ArrowUp", 1, [EXTENDED | 152]),
+        ("Delete", "Delete", 1, [EXTENDED | 163]),
+        ("F1", "F1", 0, [EXTENDED | 59]),
+        ("F10", "F10", 0, [EXTENDED | 68]),
+        ("F1", "F1", 8, [EXTENDED | 84]),
+        ("F5", "F5", 2, [EXTENDED | 98]),
+        ("F10", "F10", 1, [EXTENDED | 113]),
+        ("q", "KeyQ", 1, [EXTENDED | 16]),
+        ("\u00e6", "KeyA", 1, [EXTENDED | 30]),  # Alt-A where the layout types another letter
+        ("m", "KeyM", 1, [EXTENDED | 50]),
+        ("1", "Digit1", 1, [EXTENDED | 120]),
+        ("0", "Digit0", 1, [EXTENDED | 129]),
+        ("-", "Minus", 1, [EXTENDED | 130]),
+        ("Enter", "Enter", 1, [EXTENDED | 28]),
+        ("@", "KeyQ", 3, [CHARACTER | 64]),  # AltGr, which browsers report as Ctrl and Alt
+        ("\u00e9", "Quote", 0, [CHARACTER | 0xC3, CHARACTER | 0xA9]),  # as a UTF-8 terminal
+        ("Shift", "ShiftLeft", 8, []),
+        ("F12", "F12", 0, []),  # the browser's developer tools
+    ]
+
+    def test_keyboard_events_give_the_terminal_programs_keys(self):
+        page = self.open_page()
+        for key, code, modifiers, expected in self.EVENTS:
+            with self.subTest(key=key, code=code, modifiers=modifiers):
+                event = json.dumps({"key": key, "code": code, "altKey": bool(modifiers & 1),
+                                    "ctrlKey": bool(modifiers & 2),
+                                    "shiftKey": bool(modifiers & 8)})
+                self.assertEqual(page.evaluate(f"keysOfEvent({event})"), expected)
+
+    def test_keys_without_a_character_do_nothing_while_a_number_is_typed(self):
+        page = self.open_page()
+        page.type_text("E12")
+        for key, code, key_code in (("ArrowLeft", "ArrowLeft", 37), ("Home", "Home", 36),
+                                    ("F5", "F5", 116), ("Delete", "Delete", 46)):
+            page.key(key, code, "", key_code)
+        page.key("x", "KeyX", "", 88, modifiers=1)  # Alt-X
+        page.type_text("39\b\r")
+        keys = "E12" + "".join(f"\0{chr(scan)}" for scan in (75, 71, 63, 83, 45)) + "39\b\r"
+        self.assertScreen(page, native_screen(keys), "the inside diameter typed round them")
+
+
 class ProgramEnds(PageTest):
     def test_q_ends_with_status_0_and_a_cleared_screen(self):
         for keys in ("Q", "NQ", DESIGN_1 + "q"):
