@@ -28,7 +28,8 @@ set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${LAYERWIND_NODE
 add_library(std_compat STATIC ${PROJECT_SOURCE_DIR}/web/std_compat.cpp)
 target_include_directories(std_compat SYSTEM PRIVATE ${compat_headers})
 target_include_directories(std_compat PRIVATE ${PROJECT_SOURCE_DIR})
-# Its digit loops run ten times slower at -Oz, for half a kilobyte.
+# Its digit loops run ten times slower at -Oz, which its table test feels; -O2 costs the
+# site some three kilobytes.
 target_compile_options(std_compat PRIVATE -O2)
 # Every library and program made after this links it, and is made as small as it can be.
 # (emcc takes -Oz over any other -O, so the build type's flags carry none.)
