@@ -137,7 +137,9 @@ class Page {
     if (event.ctrlKey && event.key === "c" && String(this.document.getSelection())) return;
     const keys = keysOfEvent(event);
     if (keys.length === 0) return;
-    event.preventDefault();
+    // Tab reaches the program (which takes no Tab anywhere) and still moves the focus on,
+    // so that the keyboard is never caught in the screen.
+    if (event.key !== "Tab") event.preventDefault();
     if (this.restartWaiting) {
       if (keys[0] === ENTER) this.restart();
       return;

@@ -260,6 +260,15 @@ class KeyBar(PageTest):
         self.assertGreaterEqual(layout["panel"], layout["bar"], layout)
         self.assertGreaterEqual(layout["smallestKey"], 40, "keys big enough for a finger")
 
+    def test_tab_moves_the_focus_on_from_the_screen(self):
+        page = self.open_page()
+        page.type_text("E12\t")
+        self.assertNotEqual(page.evaluate("document.activeElement.id"), "screen")
+        self.assertEqual(page.evaluate("document.getElementById('focus-hint').hidden"), False)
+        page.evaluate("document.getElementById('screen').focus()")
+        page.type_text("\r")
+        self.assertScreen(page, native_screen("E12\t\r"), "12 taken, the Tab ignored")
+
     def test_focus_hint_when_the_screen_lost_the_keyboard(self):
         page = self.open_page()
         self.assertEqual(page.evaluate("document.getElementById('focus-hint').hidden"), True)
