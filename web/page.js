@@ -126,6 +126,7 @@ class Page {
 
   listen() {
     this.screen.addEventListener("keydown", (event) => this.onKeyDown(event));
+    this.screen.addEventListener("paste", (event) => this.onPaste(event));
     this.screen.addEventListener("focus", () => { this.focusHint.hidden = true; });
     this.screen.addEventListener("blur", () => { this.focusHint.hidden = !this.ended.hidden; });
     this.restartButton.addEventListener("click", () => this.restart());
@@ -133,8 +134,9 @@ class Page {
   }
 
   onKeyDown(event) {
-    // Copying a selection from the screen stays possible.
+    // Copying a selection from the screen stays possible, and so does pasting.
     if (event.ctrlKey && event.key === "c" && String(this.document.getSelection())) return;
+    if (event.ctrlKey && event.key === "v") return;
     const keys = keysOfEvent(event);
     if (keys.length === 0) return;
     // Tab reaches the program (which takes no Tab anywhere) and still moves the focus on,
@@ -145,6 +147,20 @@ class Page {
       return;
     }
     for (const key of keys) this.press(key);
+  }
+
+  // Pasted text is typed, as a terminal types it: line ends as Enter.
+  onPaste(event) {
+    event.preventDefault();
+    if (this.restartWaiting) return;
+    const text = event.clipboardData ? event.clipboardData.getData("text") : "";
+    for (const character of text.replace(/\r\n?/g, "\n")) {
+      if (character === "\n") {
+        this.press(ENTER);
+      } else {
+        for (const byte of utf8Bytes(character)) this.press(CHARACTER | byte);
+      }
+    }
   }
 
   press(key) {

@@ -260,6 +260,17 @@ class KeyBar(PageTest):
         self.assertGreaterEqual(layout["panel"], layout["bar"], layout)
         self.assertGreaterEqual(layout["smallestKey"], 40, "keys big enough for a finger")
 
+    def test_pasted_text_is_typed(self):
+        page = self.open_page()
+        page.type_text("E")
+        page.evaluate("""(() => {
+          const data = new DataTransfer();
+          data.setData("text/plain", "20 40 20 200 0.85 1000\\r\\n");
+          document.getElementById("screen").dispatchEvent(
+            new ClipboardEvent("paste", { clipboardData: data, bubbles: true }));
+        })()""")
+        self.assertScreen(page, golden_screen("results_design_1"), "design 1 pasted")
+
     def test_tab_moves_the_focus_on_from_the_screen(self):
         page = self.open_page()
         page.type_text("E12\t")
