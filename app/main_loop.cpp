@@ -40,6 +40,7 @@ void dispatch_choice() {
     ADJUSTDESIGN();
     return;
   }
+  // clang-format off
   switch (choice) {
     case 'I': ENTERA(); break;
     case 'O': ENTERB(); break;
@@ -50,6 +51,7 @@ void dispatch_choice() {
     case 'Q': QUITPROGRAM();
     default: break;  // S: back to the introduction
   }
+  // clang-format on
 }
 
 // One pass per accepted key, until S.
@@ -84,7 +86,7 @@ void draw_design() {
 void reset_program() {
   reset_design();
   reset_console();
-  reset_keyboard();
+  discard_pending_key();
   reset_line_input();
   use_terminal(nullptr);
 }

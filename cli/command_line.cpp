@@ -119,17 +119,21 @@ std::optional<int> read_jobs(std::string_view text) {
 
 // Reads the options; a usage error is reported on `err` and its status returned.
 std::optional<int> read_options(int argc, char** argv, std::FILE* err, Options& options) {
+  // clang-format off
   static const option kLongOptions[] = {
       {"calc", no_argument, nullptr, 'c'},    {"turns-for", no_argument, nullptr, 't'},
       {"exact", no_argument, nullptr, 'e'},   {"json", no_argument, nullptr, 'j'},
       {"help", no_argument, nullptr, 'h'},    {"version", no_argument, nullptr, 'V'},
       {"jobs", required_argument, nullptr, kJobsCode}, {nullptr, 0, nullptr, 0}};
+  // clang-format on
   optind = 0;  // start afresh, also when called more than once
   opterr = 0;  // the messages are ours
   int code;
   while ((code = getopt_long(argc, argv, "-:ctejhV", kLongOptions, nullptr)) != -1) {
     switch (code) {
-      case kOperandCode: options.operands.emplace_back(optarg); break;
+      case kOperandCode:
+        options.operands.emplace_back(optarg);
+        break;
       case 'c':
       case 't': {
         const Mode mode = code == 'c' ? Mode::calc : Mode::turns;
@@ -139,10 +143,18 @@ std::optional<int> read_options(int argc, char** argv, std::FILE* err, Options& 
         options.mode = mode;
         break;
       }
-      case 'e': options.exact = true; break;
-      case 'j': options.json = true; break;
-      case 'h': options.help = true; break;
-      case 'V': options.version = true; break;
+      case 'e':
+        options.exact = true;
+        break;
+      case 'j':
+        options.json = true;
+        break;
+      case 'h':
+        options.help = true;
+        break;
+      case 'V':
+        options.version = true;
+        break;
       case kJobsCode:
         options.jobs = read_jobs(optarg);
         if (!options.jobs) {
@@ -151,8 +163,10 @@ std::optional<int> read_options(int argc, char** argv, std::FILE* err, Options& 
                                       quoted(optarg));
         }
         break;
-      case ':': return usage_error(err, quoted(argv[optind - 1]) + " needs a value");
-      default: return usage_error(err, unknown_option_problem(argc, argv));
+      case ':':
+        return usage_error(err, quoted(argv[optind - 1]) + " needs a value");
+      default:
+        return usage_error(err, unknown_option_problem(argc, argv));
     }
   }
   for (int i = optind; i < argc; ++i) options.operands.emplace_back(argv[i]);  // after "--"
@@ -169,8 +183,8 @@ std::optional<int> read_numbers(const Options& options, std::string_view mode_na
   }
   for (int i = 0; i < kNumberCount; ++i) {
     if (!convert_number(options.operands[i], numbers[i])) {
-      return usage_error(err, std::string(mode_name) + ": " + quoted(options.operands[i]) +
-                                  " is not a number");
+      return usage_error(
+          err, std::string(mode_name) + ": " + quoted(options.operands[i]) + " is not a number");
     }
   }
   return std::nullopt;
@@ -207,23 +221,29 @@ int run_turns(const Options& options, std::FILE* out_file, std::FILE* err) {
   // The former as the limits leave it; the turns are found, so they need no limiting here.
   DesignInputs given{n[1], n[2], n[3], kLeastTurns, n[4], n[5]};
   const DesignReport fewest = evaluate_design(given, false);
-  const std::optional<double> turns = turns_for(target, fewest.record);
-  if (!turns) {
+  const TurnsFor found = turns_for(target, fewest.record);
+  if (found.outcome == TurnsOutcome::below_fewest) {
     std::fprintf(err,
                  "layerwind: no number of turns gives %s micro-henrys on this former: the "
                  "fewest, 6 turns, already give %s micro-henrys\n",
-                 shortest_text(target).c_str(),
-                 significant_figures(fewest.record.UH, 6).c_str());
+                 shortest_text(target).c_str(), significant_figures(fewest.record.UH, 6).c_str());
     return kExitFailed;
   }
-  given.N = *turns;
+  if (found.outcome != TurnsOutcome::found) {
+    std::fprintf(err,
+                 "layerwind: no number of turns reaches %s micro-henrys on this former: the "
+                 "inductance leaves the range of numbers first\n",
+                 shortest_text(target).c_str());
+    return kExitFailed;
+  }
+  given.N = found.turns;
   const DesignReport report = evaluate_design(given, options.exact);
   OutputBuffer out(out_file);
   if (options.json) {
     write_json_report(out, report, {{"TARGET_UH", target}});
   } else {
     write_limit_lines(out, report);
-    write_labelled_line(out, "Turns", significant_figures(*turns, 4, 10),
+    write_labelled_line(out, "Turns", significant_figures(found.turns, 4, 10),
                         "turns for " + shortest_text(target) + " micro-henrys");
     write_result_lines(out, report);
   }

@@ -192,8 +192,7 @@ void write_json_report(OutputBuffer& out, const DesignReport& report,
     write_json_name(out, name);
     out.number(value, "null");
   };
-  for (const InputField& field : kInputFields) pair(field.key, report.record.*field.member);
-  for (const ResultField& field : kResultFields) pair(field.key, report.record.*field.member);
+  for (const RecordField& field : kRecordFields) pair(field.key, report.record.*field.member);
   if (report.with_exact) {
     pair("UH_EXACT", report.exact_uh);
     pair("DEVIATION_PERCENT", deviation_percent(report));

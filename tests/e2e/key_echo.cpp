@@ -8,7 +8,7 @@
 
 #include "console/console.h"
 #include "input/keyboard.h"
-#include "terminal/ncurses_terminal.h"
+#include "terminal/session.h"
 
 namespace {
 
@@ -55,6 +55,4 @@ int echo_keys() {
 
 }  // namespace
 
-int main() {
-  return layerwind::run_with_terminal(echo_keys);
-}
+int main() { return layerwind::run_with_terminal(echo_keys); }

@@ -42,9 +42,7 @@ constexpr std::size_t kLongestLine = 126;
 using grammar_description::by_grammar;
 using grammar_description::Expected;
 
-bool same(double a, double b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
+bool same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 void check_word(std::string_view word, bool readable, double value) {
   const Expected expected = by_grammar(word);
