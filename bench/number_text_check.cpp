@@ -43,9 +43,12 @@ double spread_value(std::mt19937_64& random, std::uint64_t index) {
       const double value = std::bit_cast<double>(random());
       return std::isfinite(value) ? value : 1.5;
     }
-    case 1: return static_cast<double>(random() >> (random() % 64));
-    case 2: return std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 80) - 60);
-    default: return std::exp(static_cast<double>(random() % 2000) / 100 - 7) * 1.2345678;
+    case 1:
+      return static_cast<double>(random() >> (random() % 64));
+    case 2:
+      return std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 80) - 60);
+    default:
+      return std::exp(static_cast<double>(random() % 2000) / 100 - 7) * 1.2345678;
   }
 }
 
@@ -91,14 +94,14 @@ std::uint64_t check_writer(std::uint64_t count) {
   for (std::uint64_t done = 0; done < count; done += kBatch) {
     for (std::size_t i = 0; i < kBatch; ++i) values[i] = spread_value(random, done + i);
     ours_time.seconds += time_writes(values, ours, [](char* out, double value) {
-      return layerwind::write_shortest(out, value);
-    }).seconds;
+                           return layerwind::write_shortest(out, value);
+                         }).seconds;
     library_time.seconds += time_writes(values, library, [](char* out, double value) {
-      return std::to_chars(out, out + 32, value).ptr;
-    }).seconds;
+                              return std::to_chars(out, out + 32, value).ptr;
+                            }).seconds;
     fmt_time.seconds += time_writes(values, other, [](char* out, double value) {
-      return fmt::format_to(out, FMT_COMPILE("{}"), value);
-    }).seconds;
+                          return fmt::format_to(out, FMT_COMPILE("{}"), value);
+                        }).seconds;
     for (const double value : values) {
       char a[32], b[32];
       const std::size_t a_size = layerwind::write_shortest(a, value) - a;
@@ -138,20 +141,20 @@ std::uint64_t check_reader(std::uint64_t count) {
   for (std::uint64_t done = 0; done < count; done += kBatch) {
     for (std::string& word : words) word = plain_word(random);
     ours_time.seconds += time_reads(words, sum, [](const std::string& word) {
-      return layerwind::read_plain_decimal(word).value;
-    }).seconds;
+                           return layerwind::read_plain_decimal(word).value;
+                         }).seconds;
     library_time.seconds += time_reads(words, sum, [](const std::string& word) {
-      double value = 0;
-      const char* first = word.data() + (word[0] == '+' ? 1 : 0);
-      std::from_chars(first, word.data() + word.size(), value);
-      return value;
-    }).seconds;
+                              double value = 0;
+                              const char* first = word.data() + (word[0] == '+' ? 1 : 0);
+                              std::from_chars(first, word.data() + word.size(), value);
+                              return value;
+                            }).seconds;
     fast_float_time.seconds += time_reads(words, sum, [](const std::string& word) {
-      double value = 0;
-      const char* first = word.data() + (word[0] == '+' ? 1 : 0);
-      fast_float::from_chars(first, word.data() + word.size(), value);
-      return value;
-    }).seconds;
+                                 double value = 0;
+                                 const char* first = word.data() + (word[0] == '+' ? 1 : 0);
+                                 fast_float::from_chars(first, word.data() + word.size(), value);
+                                 return value;
+                               }).seconds;
     for (const std::string& word : words) {
       double ours = -1, expected = 0;
       if (!layerwind::convert_number(word, ours)) std::abort();
@@ -166,14 +169,16 @@ std::uint64_t check_reader(std::uint64_t count) {
     }
   }
   const double n = static_cast<double>(count);
-  std::printf("convert_number against std::from_chars: %llu plain decimals (%.1f %% the quick way), "
-              "%llu differ\n",
-              static_cast<unsigned long long>(count), 100.0 * static_cast<double>(quick) / n,
-              static_cast<unsigned long long>(differences));
-  std::printf("  read_plain_decimal %.1f ns, std::from_chars %.1f ns, fast_float %.1f ns a word"
-              " (%g)\n",
-              ours_time.seconds / n * 1e9, library_time.seconds / n * 1e9,
-              fast_float_time.seconds / n * 1e9, sum == 0 ? 0.0 : 1.0);
+  std::printf(
+      "convert_number against std::from_chars: %llu plain decimals (%.1f %% the quick way), "
+      "%llu differ\n",
+      static_cast<unsigned long long>(count), 100.0 * static_cast<double>(quick) / n,
+      static_cast<unsigned long long>(differences));
+  std::printf(
+      "  read_plain_decimal %.1f ns, std::from_chars %.1f ns, fast_float %.1f ns a word"
+      " (%g)\n",
+      ours_time.seconds / n * 1e9, library_time.seconds / n * 1e9,
+      fast_float_time.seconds / n * 1e9, sum == 0 ? 0.0 : 1.0);
   return differences;
 }
 

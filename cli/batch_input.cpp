@@ -25,9 +25,7 @@ const char* find_last_byte(const char* from, const char* to, char byte) {
   return static_cast<const char*>(memrchr(from, byte, static_cast<std::size_t>(to - from)));
 }
 
-bool is_line_end(char byte) {
-  return byte == '\n' || byte == '\r';
-}
+bool is_line_end(char byte) { return byte == '\n' || byte == '\r'; }
 
 }  // namespace
 

@@ -13,9 +13,7 @@ namespace {
 static_assert(std::size(kInputFields) == kDesignInputCount);
 
 // The number reader's blanks: every code up to 32.
-bool is_blank(char c) {
-  return static_cast<unsigned char>(c) <= ' ';
-}
+bool is_blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 class LineScanner {
  public:
@@ -52,9 +50,7 @@ ParsedLine bad_line(std::string problem) {
   return parsed;
 }
 
-double& input_at(DesignInputs& inputs, int index) {
-  return inputs.*kInputFields[index].given;
-}
+double& input_at(DesignInputs& inputs, int index) { return inputs.*kInputFields[index].given; }
 
 // Reads input `index` from the word at the scanner: a plain decimal while scanning it, any
 // other word by the general conversion. False, with the scanner still at the word's start,

@@ -159,8 +159,8 @@ std::optional<int> read_options(int argc, char** argv, std::FILE* err, Options& 
         options.jobs = read_jobs(optarg);
         if (!options.jobs) {
           return usage_error(err, "--jobs needs a whole number of threads up to " +
-                                      std::to_string(kMostJobs) + ", 0 for one per processor, not " +
-                                      quoted(optarg));
+                                      std::to_string(kMostJobs) +
+                                      ", 0 for one per processor, not " + quoted(optarg));
         }
         break;
       case ':':
@@ -258,8 +258,8 @@ int run_mode(const Options& options, std::FILE* in, std::FILE* out, std::FILE* e
     if (options.jobs) return usage_error(err, "--jobs goes with --calc -");
     return usage_error(err, "--exact and --json go with --calc or --turns-for");
   }
-  const bool batch = options.mode == Mode::calc && options.operands.size() == 1 &&
-                     options.operands.front() == "-";
+  const bool batch =
+      options.mode == Mode::calc && options.operands.size() == 1 && options.operands.front() == "-";
   if (options.jobs && !batch) return usage_error(err, "--jobs goes with --calc -");
   if (options.mode == Mode::turns) return run_turns(options, out, err);
   if (batch) {

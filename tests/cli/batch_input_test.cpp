@@ -79,15 +79,11 @@ struct FramingCase {
   Lines lines;
 };
 
-void PrintTo(const FramingCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const FramingCase& c, std::ostream* os) { *os << c.name; }
 
 class LineFraming : public ::testing::TestWithParam<FramingCase> {};
 
-TEST_P(LineFraming, FromAFile) {
-  EXPECT_EQ(lines_from_file(GetParam().input), GetParam().lines);
-}
+TEST_P(LineFraming, FromAFile) { EXPECT_EQ(lines_from_file(GetParam().input), GetParam().lines); }
 
 TEST_P(LineFraming, FromAPipeByteByByte) {
   EXPECT_EQ(lines_from_trickle(GetParam().input), GetParam().lines);

@@ -17,9 +17,7 @@ struct LineCase {
   std::string problem;  // for a bad line
 };
 
-void PrintTo(const LineCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
 class DesignLines : public ::testing::TestWithParam<LineCase> {};
 

@@ -87,9 +87,7 @@ void write_all(int descriptor, const std::string& text) {
   ASSERT_EQ(write(descriptor, text.data(), text.size()), static_cast<ssize_t>(text.size()));
 }
 
-std::string design_line(int turns) {
-  return "20 40 20 " + std::to_string(turns) + " 0.85 1000\n";
-}
+std::string design_line(int turns) { return "20 40 20 " + std::to_string(turns) + " 0.85 1000\n"; }
 
 struct CoProcessCase {
   const char* name;
@@ -97,9 +95,7 @@ struct CoProcessCase {
   bool header;
 };
 
-void PrintTo(const CoProcessCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const CoProcessCase& c, std::ostream* os) { *os << c.name; }
 
 class CoProcess : public ::testing::TestWithParam<CoProcessCase> {};
 

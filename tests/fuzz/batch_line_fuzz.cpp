@@ -89,7 +89,8 @@ Described describe(std::string_view line) {
   while (true) {
     if (tokens[i].comma) return bad("a number is missing before a comma");
     if (count < 6) {
-      const grammar_description::Expected expected = grammar_description::by_grammar(tokens[i].word);
+      const grammar_description::Expected expected =
+          grammar_description::by_grammar(tokens[i].word);
       if (!expected.readable) {
         return bad("\"" + layerwind::printable(tokens[i].word) + "\" is not a number");
       }

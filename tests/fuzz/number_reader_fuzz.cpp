@@ -17,8 +17,8 @@
 #include "console/program_exit.h"
 #include "console/scripted_terminal.h"
 #include "input/line_input.h"
-#include "text/number_grammar.h"
 #include "number_grammar_description.h"
+#include "text/number_grammar.h"
 
 namespace {
 

@@ -1,5 +1,4 @@
 #include "text/number_grammar.h"
-#include "text/plain_decimal.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include "text/plain_decimal.h"
 #include "text/shortest_number.h"
 
 namespace layerwind {
