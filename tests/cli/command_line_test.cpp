@@ -14,54 +14,10 @@
 #include "model/calculate.h"
 #include "model/fields.h"
 #include "model/limits.h"
+#include "tests/cli/command_line_run.h"
 
 namespace layerwind {
 namespace {
-
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string read_memory_stream(std::FILE* file, char*& data, std::size_t& size) {
-  std::fclose(file);
-  std::string text(data, size);
-  std::free(data);
-  return text;
-}
-
-// Runs the command line with `args` after the program name, `input` on standard input.
-Outcome run(std::vector<std::string> args, const std::string& input = "",
-            std::FILE* out_override = nullptr) {
-  args.insert(args.begin(), "layerwind");
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-
-  std::FILE* in = std::tmpfile();
-  std::fwrite(input.data(), 1, input.size(), in);
-  std::rewind(in);
-
-  char *out_data = nullptr, *err_data = nullptr;
-  std::size_t out_size = 0, err_size = 0;
-  std::FILE* out = open_memstream(&out_data, &out_size);
-  std::FILE* err = open_memstream(&err_data, &err_size);
-  Outcome result;
-  result.status = run_command_line(static_cast<int>(args.size()), argv.data(), in,
-                                   out_override ? out_override : out, err);
-  std::fclose(in);
-  result.out = read_memory_stream(out, out_data, out_size);
-  result.err = read_memory_stream(err, err_data, err_size);
-  return result;
-}
-
-std::vector<std::string> split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::string part;
-  std::istringstream stream(text);
-  while (std::getline(stream, part, separator)) parts.push_back(part);
-  return parts;
-}
 
 // Every blank-separated word of the text that is a number, in order.
 std::vector<std::string> numbers_in(const std::string& text) {
@@ -74,28 +30,6 @@ std::vector<std::string> numbers_in(const std::string& text) {
     if (ec == std::errc{} && end == word.data() + word.size()) found.push_back(word);
   }
   return found;
-}
-
-DesignRecord calculated(double A, double B, double C, double N, double RATIO, double F) {
-  reset_design();
-  set_inputs(design, {A, B, C, N, RATIO, F});
-  LIMITINPUTS();
-  CALCULATE();
-  return design;
-}
-
-// The value after "KEY": in a one-line JSON object.
-double json_value(const std::string& json, const std::string& key) {
-  const std::string marker = "\"" + key + "\":";
-  const std::size_t at = json.find(marker);
-  if (at == std::string::npos) {
-    ADD_FAILURE() << key << " missing from " << json;
-    return 0;
-  }
-  const char* start = json.data() + at + marker.size();
-  double value = 0;
-  std::from_chars(start, json.data() + json.size(), value);
-  return value;
 }
 
 // --- one design ---
@@ -309,116 +243,6 @@ TEST(TurnsFor, ReportsTheLimitsOfTheFormer) {
   EXPECT_EQ(lines[0], "Limited: inside diameter 0.5 mm raised to 1 mm");
   EXPECT_EQ(lines[1], "Limited: test frequency 9000 kHz lowered to 3000 kHz");
   EXPECT_EQ(lines[2].rfind("Turns ", 0), 0u);
-}
-
-// --- designs from standard input ---
-
-TEST(Batch, WritesGoodLinesInOrderAndReportsBadOnesByLineNumber) {
-  const std::string input =
-      "# A B C N RATIO F\n"         // 1
-      "20 40 20 200 0.85 1000\n"    // 2
-      "\n"                          // 3
-      "20,60,5,100,0.7,200\r\n"     // 4: commas and a DOS line end
-      "   # an indented comment\n"  // 5
-      "10 11 30 30 0.8 abc\n"       // 6
-      "10, 11, 30, 30, 0.8\n"       // 7
-      "1,,2,3,4,5\n"                // 8
-      " \t \n"                      // 9
-      "0.5 40 20 3 1 5000\n"        // 10
-      "1 2 3 4 5 6 7\n"             // 11
-      "10 ,11 , 30,30 ,0.8, 0.05";  // 12, without a line end
-  const Outcome r = run({"--calc", "-"}, input);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err,
-            "layerwind: line 6: \"abc\" is not a number: 10 11 30 30 0.8 abc\n"
-            "layerwind: line 7: 5 numbers where six are needed: 10, 11, 30, 30, 0.8\n"
-            "layerwind: line 8: a number is missing before a comma: 1,,2,3,4,5\n"
-            "layerwind: line 11: 7 numbers where six are needed: 1 2 3 4 5 6 7\n");
-
-  const std::vector<std::string> rows = split(r.out, '\n');
-  ASSERT_EQ(rows.size(), 5u);
-  EXPECT_EQ(rows[0], "line,A,B,C,N,RATIO,F,UH,X,Q,CS,FSELF,PF,DIA,AWG,LEN,N1,N2,LIMITED");
-  // clang-format off
-  const DesignRecord expected[] = {calculated(20, 40, 20, 200, 0.85, 1000),
-                                   calculated(20, 60, 5, 100, 0.7, 200),
-                                   calculated(0.5, 40, 20, 3, 1, 5000),
-                                   calculated(10, 11, 30, 30, 0.8, 0.05)};
-  // clang-format on
-  const char* limited[] = {"", "", "A N RATIO F", ""};
-  const char* line_numbers[] = {"2", "4", "10", "12"};
-  for (std::size_t i = 0; i < 4; ++i) {
-    const std::vector<std::string> cells = split(rows[i + 1] + ",", ',');
-    ASSERT_EQ(cells.size(), 19u) << rows[i + 1];
-    EXPECT_EQ(cells[0], line_numbers[i]);
-    for (std::size_t k = 0; k < 17; ++k) {
-      EXPECT_EQ(cells[k + 1], shortest_text(expected[i].*kRecordFields[k].member))
-          << "row " << i + 1 << " " << kRecordFields[k].key;
-    }
-    EXPECT_EQ(cells[18], limited[i]);
-  }
-}
-
-TEST(Batch, ThreadsWriteToAStreamWithoutADescriptorAlike) {
-  std::string input;
-  for (int i = 0; i < 5000; ++i) input += i % 7 == 3 ? "bad\n" : "20 40 20 200 0.85 1000\n";
-  const Outcome one = run({"--calc", "-"}, input);
-  const Outcome three = run({"--calc", "-", "--jobs", "3"}, input);
-  EXPECT_EQ(three.status, one.status);
-  EXPECT_TRUE(three.out == one.out);
-  EXPECT_TRUE(three.err == one.err);
-}
-
-TEST(Batch, ExitsZeroWhenEveryLineIsGood) {
-  const Outcome r = run({"-c", "-"}, "20 40 20 200 0.85 1000\n# done\n");
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(split(r.out, '\n').size(), 2u);
-}
-
-TEST(Batch, EmptyInputGivesTheHeaderAlone) {
-  const Outcome r = run({"--calc", "-"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "line,A,B,C,N,RATIO,F,UH,X,Q,CS,FSELF,PF,DIA,AWG,LEN,N1,N2,LIMITED\n");
-}
-
-TEST(Batch, JsonLinesWithTheExactInductance) {
-  const Outcome r = run({"--calc", "-", "--json", "--exact"},
-                        "20 40 20 200 0.85 1000\nbad\n20 60 5 100 0.7 200\n");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "layerwind: line 2: \"bad\" is not a number: bad\n");
-  const std::vector<std::string> lines = split(r.out, '\n');
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(json_value(lines[0], "UH"), calculated(20, 40, 20, 200, 0.85, 1000).UH);
-  EXPECT_EQ(json_value(lines[1], "UH"), calculated(20, 60, 5, 100, 0.7, 200).UH);
-  EXPECT_GT(json_value(lines[1], "UH_EXACT"), 0);
-}
-
-TEST(Batch, CsvWithTheExactInductanceHasItsColumns) {
-  const Outcome r = run({"--calc", "-", "--exact"}, "20 40 20 200 0.85 1000\n");
-  const std::vector<std::string> rows = split(r.out, '\n');
-  ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0],
-            "line,A,B,C,N,RATIO,F,UH,X,Q,CS,FSELF,PF,DIA,AWG,LEN,N1,N2,UH_EXACT,DEVIATION_PERCENT,"
-            "LIMITED");
-  EXPECT_EQ(split(rows[1] + ",", ',').size(), 21u);
-}
-
-TEST(Batch, ShowsOffendingTextSafelyAndSkipsAnOverlongLine) {
-  // An escape sequence in the text: the Esc is a blank to the number reader.
-  std::string input = "20 40 \x1b[2J 200 0.85 1000\n";
-  input += std::string(3 << 20, '7') + "\n";  // three mebibytes in one line
-  input += "20 40 20 200 0.85 1000\n";
-  const Outcome r = run({"--calc", "-"}, input);
-  EXPECT_EQ(r.status, 1);
-  const std::vector<std::string> messages = split(r.err, '\n');
-  ASSERT_EQ(messages.size(), 2u);
-  EXPECT_EQ(messages[0], "layerwind: line 1: \"[2J\" is not a number: 20 40 ?[2J 200 0.85 1000");
-  EXPECT_EQ(messages[1].rfind(
-                "layerwind: line 2: longer than 1048576 bytes, the longest line taken: 7777", 0),
-            0u)
-      << messages[1];
-  EXPECT_LT(messages[1].size(), 200u);
-  EXPECT_EQ(split(r.out, '\n').size(), 2u);  // the header and line 3
 }
 
 // --- options ---
