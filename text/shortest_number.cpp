@@ -76,6 +76,48 @@ int digit_count(std::uint64_t value) {
   write_last_digits(out + count - 8, low, 8);
 }
 
+void store_word(char* out, std::uint64_t text) { std::memcpy(out, &text, 8); }
+
+// The `count` (2 to 17) digits of `value` with a point after the first `whole` (1 to count - 1)
+// of them, from no more eight-digit words than the digits alone need: the digits go out
+// whole, and then the words that hold the part after the point go out once more, one place
+// on, shifted so that they start at the point. Writes up to eight bytes beyond the text.
+char* write_with_point(char* out, std::uint64_t value, int count, int whole) {
+  constexpr std::uint64_t kHundredMillion = 100000000;
+  const int decimals = count - whole;
+  const auto bytes = [](int chars) { return 8 * chars; };
+  if (count <= 8) {
+    const std::uint64_t text = eight_digits(static_cast<std::uint32_t>(value)) >> bytes(8 - count);
+    store_word(out, text);
+    store_word(out + whole + 1, text >> bytes(whole));
+    out[whole] = '.';
+    return out + count + 1;
+  }
+  const std::uint64_t high = value / kHundredMillion;
+  const std::uint64_t low =
+      eight_digits(static_cast<std::uint32_t>(value - high * kHundredMillion));
+  std::uint64_t upper;  // the eight characters before the last eight, as far as there are any
+  if (count <= 16) {
+    upper = eight_digits(static_cast<std::uint32_t>(high)) >> bytes(16 - count);
+    store_word(out, upper);
+  } else {  // 17 digits: one before the upper word
+    out[0] = static_cast<char>('0' + high / kHundredMillion);
+    upper = eight_digits(static_cast<std::uint32_t>(high % kHundredMillion));
+    store_word(out + 1, upper);
+  }
+  store_word(out + count - 8, low);
+  if (decimals <= 8) {
+    store_word(out + whole + 1, low >> bytes(8 - decimals));
+  } else {
+    // The point falls in the upper word, `into` characters into it.
+    const int into = count <= 16 ? whole : whole - 1;
+    store_word(out + whole + 1, upper >> bytes(into));
+    store_word(out + count - 7, low);
+  }
+  out[whole] = '.';
+  return out + count + 1;
+}
+
 // "e+05", "e-07", "e+308": the exponent of the scientific form, at least two digits.
 char* write_exponent(char* out, int exponent) {
   *out++ = 'e';
@@ -126,18 +168,7 @@ char* write_magnitude(char* out, double magnitude) {
     return out + count + exponent;
   }
   const int whole_digits = count + exponent;
-  if (whole_digits > 0) {  // "123.45"
-    // The shortest digits have the whole part of the value itself: a whole number within
-    // half a unit of the value's last place would have been shorter still. Taking it from
-    // the value costs a conversion where the digits would cost a division.
-    const int decimals = -exponent;
-    const auto whole = static_cast<std::uint64_t>(magnitude);
-    write_digits(out, whole, whole_digits);
-    out[whole_digits] = '.';
-    write_digits(out + whole_digits + 1,
-                 digits - whole * kPowersOfTen[static_cast<std::size_t>(decimals)], decimals);
-    return out + count + 1;
-  }
+  if (whole_digits > 0) return write_with_point(out, digits, count, whole_digits);  // "123.45"
   const int zeros = -whole_digits;  // "0.00123": three zeros at most here
   std::memcpy(out, "0.000", 5);
   write_digits(out + 2 + zeros, digits, count);
