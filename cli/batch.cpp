@@ -17,7 +17,9 @@ constexpr std::size_t kLongestKeptLine = 1 << 20;  // longer lines are reported,
 constexpr std::size_t kLongestShownText = 120;
 
 // The number reader's blanks: every code up to 32.
-bool is_blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool is_blank(char c) {
+  return static_cast<unsigned char>(c) <= ' ';
+}
 
 class LineScanner {
  public:
@@ -105,7 +107,7 @@ class BatchRun {
       : out_(out), err_(err), options_(options) {}
 
   void start() {
-    if (!options_.json) write_csv_header(out_, options_.exact);
+    if (!options_.json) write_csv_header(out_, options_.columns);
   }
 
   void line(std::string_view text) {
@@ -117,11 +119,12 @@ class BatchRun {
       report_bad(parsed.problem, text);
       return;
     }
-    const DesignReport report = evaluate_design(parsed.inputs, options_.exact);
+    DesignFigures figures = design_figures(parsed.inputs, options_.figures);
+    figures.line = static_cast<double>(number_);
     if (options_.json) {
-      write_json_report(out_, report);
+      write_json_object(out_, options_.columns, figures);
     } else {
-      write_csv_row(out_, report);
+      write_csv_row(out_, options_.columns, figures);
     }
   }
 
@@ -160,8 +163,8 @@ int run_batch(std::FILE* in, std::FILE* out, std::FILE* err, const BatchOptions&
   BatchRun run(out, err, options);
   run.start();
   std::vector<char> block;
-  std::size_t kept = 0;     // bytes of an unfinished line carried over from the last read
-  bool skipping = false;    // inside a line too long to keep, already reported
+  std::size_t kept = 0;   // bytes of an unfinished line carried over from the last read
+  bool skipping = false;  // inside a line too long to keep, already reported
   while (!run.output_failed()) {
     block.resize(kept + kReadBlock);
     const std::size_t got = std::fread(block.data() + kept, 1, kReadBlock, in);

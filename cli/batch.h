@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/columns.h"
 #include "cli/design_report.h"
 
 namespace layerwind {
@@ -24,7 +25,8 @@ ParsedLine parse_design_line(std::string_view line);
 
 struct BatchOptions {
   bool json = false;
-  bool exact = false;
+  Columns columns = default_columns(DesignSource::standard_input, false);
+  FigureRequest figures;  // what to compute beyond the calculation
 };
 
 // Reads `in` to its end and writes one CSV row (after a header row) or one JSON object per

@@ -14,6 +14,7 @@
 #include "model/calculate.h"
 #include "model/fields.h"
 #include "model/limits.h"
+#include "text/number_text.h"
 
 namespace layerwind {
 namespace {
@@ -123,7 +124,7 @@ TEST(Calc, DesignOnePrintsTheResultsPanelLineByLine) {
             "Q                                 105  approx, at test frequency\n"
             "Self-capacitance                  8.1  pico-farads approx\n"
             "Self-resonant frequency          2.01  mega-hertz approx\n"
-            "Resonate to test freq with         33  pico-farads ( Deduct coil self pF )\n"
+            "Resonate to test freq with         33  pico-farads. ( Deduct coil self pF )\n"
             "Bare wire diameter               0.85  milli-metres = 0.033 inches\n"
             "Wire gauge                       19.7  AWG\n"
             "Wire length                     18.85  metres = 61.8 feet\n"
@@ -191,9 +192,9 @@ TEST_P(JsonRoundTrip, EveryDoubleReadsBackToTheSameBits) {
   for (const NamedField& f : kEveryField) {
     EXPECT_EQ(json_value(r.out, std::string(f.key)), expected.*f.field) << f.key;
   }
-  const double exact = json_value(r.out, "UH_EXACT");
+  const double exact = json_value(r.out, "inductance_exact_uh");
   EXPECT_GT(exact, 0);
-  EXPECT_EQ(json_value(r.out, "DEVIATION_PERCENT"), (expected.UH / exact - 1) * 100);
+  EXPECT_EQ(json_value(r.out, "formula_error_percent"), (expected.UH / exact - 1) * 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -223,13 +224,12 @@ TEST_P(CalcReportsLimits, NamingEachInputTheLimitsChanged) {
   const Outcome text = run(args);
   args.insert(args.begin(), "--json");
   EXPECT_EQ(text.status, 0);
-  const std::vector<std::string> lines = split(text.out, '\n');
-  ASSERT_GT(lines.size(), c.limit_lines.size());
-  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + c.limit_lines.size()),
-            c.limit_lines);
-  EXPECT_EQ(lines[c.limit_lines.size()].rfind("Inductance", 0), 0u);
+  // Notices go to standard error: standard output carries only results.
+  EXPECT_EQ(split(text.err, '\n'), c.limit_lines);
+  EXPECT_EQ(text.out.rfind("Inductance", 0), 0u);
 
   const Outcome json = run(args);
+  EXPECT_EQ(json.err, "");
   EXPECT_NE(json.out.find(",\"limited\":" + c.limited_json + "}"), std::string::npos) << json.out;
 }
 
@@ -239,17 +239,17 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"inside_diameter",
                   {"0.5", "40", "20", "200", "0.85", "1000"},
                   {"Limited: inside diameter 0.5 mm raised to 1 mm"},
-                  "{\"A\":0.5}"},
+                  "{\"inside_diameter_mm\":0.5}"},
         LimitCase{"outside_diameter_below_inside",
                   {"20", "15", "20", "200", "0.85", "1000"},
                   {"Limited: outside diameter 15 mm raised to 20.1 mm"},
-                  "{\"B\":15}"},
+                  "{\"outside_diameter_mm\":15}"},
         LimitCase{"turns", {"20", "40", "20", "3", "0.85", "1000"},
-                  {"Limited: turns 3 raised to 6"}, "{\"N\":3}"},
+                  {"Limited: turns 3 raised to 6"}, "{\"turns\":3}"},
         LimitCase{"ratio", {"20", "40", "20", "200", "1", "1000"},
-                  {"Limited: wire ratio 1 lowered to 0.9"}, "{\"RATIO\":1}"},
+                  {"Limited: wire ratio 1 lowered to 0.9"}, "{\"wire_ratio\":1}"},
         LimitCase{"frequency", {"20", "40", "20", "200", "0.85", "5000"},
-                  {"Limited: test frequency 5000 kHz lowered to 3000 kHz"}, "{\"F\":5000}"},
+                  {"Limited: test frequency 5000 kHz lowered to 3000 kHz"}, "{\"frequency_khz\":5000}"},
         LimitCase{"every_input",
                   {"-3", "0", "0.05", "-1", "0.1", "0.01"},
                   {"Limited: inside diameter -3 mm raised to 1 mm",
@@ -257,7 +257,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "Limited: length 0.05 mm raised to 0.1 mm", "Limited: turns -1 raised to 6",
                    "Limited: wire ratio 0.1 raised to 0.2",
                    "Limited: test frequency 0.01 kHz raised to 0.05 kHz"},
-                  "{\"A\":-3,\"B\":0,\"C\":0.05,\"N\":-1,\"RATIO\":0.1,\"F\":0.01}"},
+                  "{\"inside_diameter_mm\":-3,\"outside_diameter_mm\":0,\"length_mm\":0.05,"
+                  "\"turns\":-1,\"wire_ratio\":0.1,\"frequency_khz\":0.01}"},
         LimitCase{"on_the_limits", {"1", "1.1", "0.1", "6", "0.9", "3000"}, {}, "{}"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -281,10 +282,10 @@ TEST(TurnsFor, PrintsTheTurnsAndTheDesignThatReachesTheTarget) {
   EXPECT_EQ(lines[1], "Inductance                      100.0  micro-henrys");
 
   const Outcome json = run({"--turns-for", "100", "20", "40", "20", "0.85", "1000", "--json"});
-  EXPECT_LT(std::abs(json_value(json.out, "UH") / 100 - 1), 1e-9);
-  EXPECT_EQ(json_value(json.out, "TARGET_UH"), 100);
-  EXPECT_EQ(calculated(20, 40, 20, json_value(json.out, "N"), 0.85, 1000).UH,
-            json_value(json.out, "UH"));
+  EXPECT_LT(std::abs(json_value(json.out, "inductance_uh") / 100 - 1), 1e-9);
+  EXPECT_EQ(json_value(json.out, "target_uh"), 100);
+  EXPECT_EQ(calculated(20, 40, 20, json_value(json.out, "turns"), 0.85, 1000).UH,
+            json_value(json.out, "inductance_uh"));
 }
 
 TEST(TurnsFor, SaysSoWhenEvenSixTurnsGiveMore) {
@@ -299,11 +300,10 @@ TEST(TurnsFor, SaysSoWhenEvenSixTurnsGiveMore) {
 TEST(TurnsFor, ReportsTheLimitsOfTheFormer) {
   const Outcome r = run({"--turns-for", "100", "0.5", "40", "20", "0.85", "9000"});
   EXPECT_EQ(r.status, 0);
-  const std::vector<std::string> lines = split(r.out, '\n');
-  ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(lines[0], "Limited: inside diameter 0.5 mm raised to 1 mm");
-  EXPECT_EQ(lines[1], "Limited: test frequency 9000 kHz lowered to 3000 kHz");
-  EXPECT_EQ(lines[2].rfind("Turns ", 0), 0u);
+  EXPECT_EQ(r.err,
+            "Limited: inside diameter 0.5 mm raised to 1 mm\n"
+            "Limited: test frequency 9000 kHz lowered to 3000 kHz\n");
+  EXPECT_EQ(r.out.rfind("Turns ", 0), 0u);
 }
 
 // --- designs from standard input ---
@@ -332,20 +332,27 @@ TEST(Batch, WritesGoodLinesInOrderAndReportsBadOnesByLineNumber) {
 
   const std::vector<std::string> rows = split(r.out, '\n');
   ASSERT_EQ(rows.size(), 5u);
-  EXPECT_EQ(rows[0], "A,B,C,N,RATIO,F,UH,X,Q,CS,FSELF,PF,DIA,AWG,LEN,N1,N2,LIMITED");
+  EXPECT_EQ(rows[0].rfind("line,inside_diameter_mm,outside_diameter_mm,length_mm,turns,", 0), 0u);
   const DesignRecord expected[] = {calculated(20, 40, 20, 200, 0.85, 1000),
                                    calculated(20, 60, 5, 100, 0.7, 200),
                                    calculated(0.5, 40, 20, 3, 1, 5000),
                                    calculated(10, 11, 30, 30, 0.8, 0.05)};
-  const char* limited[] = {"", "", "A N RATIO F", ""};
+  const char* lines[] = {"2", "4", "10", "12"};
+  const char* limited[] = {
+      "\"\"", "\"\"", "\"inside_diameter_mm=0.5; turns=3; wire_ratio=1; frequency_khz=5000\"",
+      "\"\""};
+  const std::vector<std::string> header = split(rows[0], ',');
   for (std::size_t i = 0; i < 4; ++i) {
-    const std::vector<std::string> cells = split(rows[i + 1] + ",", ',');
-    ASSERT_EQ(cells.size(), 18u) << rows[i + 1];
+    const std::vector<std::string> cells = split(rows[i + 1], ',');
+    ASSERT_EQ(cells.size(), header.size()) << rows[i + 1];
+    EXPECT_EQ(cells[0], lines[i]);
     for (std::size_t k = 0; k < 17; ++k) {
-      EXPECT_EQ(cells[k], shortest_text(expected[i].*kEveryField[k].field))
+      EXPECT_EQ(header[k + 1], kEveryField[k].key);
+      EXPECT_EQ(cells[k + 1], shortest_text(expected[i].*kEveryField[k].field))
           << "row " << i + 1 << " " << kEveryField[k].key;
     }
-    EXPECT_EQ(cells[17], limited[i]);
+    EXPECT_EQ(header.back(), "limited");
+    EXPECT_EQ(cells.back(), limited[i]);
   }
 }
 
@@ -359,7 +366,8 @@ TEST(Batch, ExitsZeroWhenEveryLineIsGood) {
 TEST(Batch, EmptyInputGivesTheHeaderAlone) {
   const Outcome r = run({"--calc", "-"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "A,B,C,N,RATIO,F,UH,X,Q,CS,FSELF,PF,DIA,AWG,LEN,N1,N2,LIMITED\n");
+  EXPECT_EQ(split(r.out, '\n').size(), 1u);
+  EXPECT_EQ(r.out.rfind("line,", 0), 0u);
 }
 
 TEST(Batch, JsonLinesWithTheExactInductance) {
@@ -369,19 +377,18 @@ TEST(Batch, JsonLinesWithTheExactInductance) {
   EXPECT_EQ(r.err, "layerwind: line 2: \"bad\" is not a number: bad\n");
   const std::vector<std::string> lines = split(r.out, '\n');
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(json_value(lines[0], "UH"), calculated(20, 40, 20, 200, 0.85, 1000).UH);
-  EXPECT_EQ(json_value(lines[1], "UH"), calculated(20, 60, 5, 100, 0.7, 200).UH);
-  EXPECT_GT(json_value(lines[1], "UH_EXACT"), 0);
+  EXPECT_EQ(json_value(lines[0], "inductance_uh"), calculated(20, 40, 20, 200, 0.85, 1000).UH);
+  EXPECT_EQ(json_value(lines[1], "inductance_uh"), calculated(20, 60, 5, 100, 0.7, 200).UH);
+  EXPECT_EQ(json_value(lines[1], "line"), 3);
+  EXPECT_GT(json_value(lines[1], "inductance_exact_uh"), 0);
 }
 
 TEST(Batch, CsvWithTheExactInductanceHasItsColumns) {
   const Outcome r = run({"--calc", "-", "--exact"}, "20 40 20 200 0.85 1000\n");
   const std::vector<std::string> rows = split(r.out, '\n');
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0],
-            "A,B,C,N,RATIO,F,UH,X,Q,CS,FSELF,PF,DIA,AWG,LEN,N1,N2,UH_EXACT,DEVIATION_PERCENT,"
-            "LIMITED");
-  EXPECT_EQ(split(rows[1] + ",", ',').size(), 20u);
+  EXPECT_NE(rows[0].find(",turns_per_layer,inductance_exact_uh,"), std::string::npos) << rows[0];
+  EXPECT_EQ(split(rows[1], ',').size(), split(rows[0], ',').size());
 }
 
 TEST(Batch, ShowsOffendingTextSafelyAndSkipsAnOverlongLine) {
@@ -448,7 +455,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "--calc and --turns-for do not go together"},
         UsageCase{"stray_argument", {"20"}, "unexpected argument '20'"},
         UsageCase{"format_without_mode", {"--json"},
-                  "--exact and --json go with --calc or --turns-for"}),
+                  "--exact, --json, --columns, --temp and --spice go with --calc or "
+                  "--turns-for"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Options, HelpSummarisesEveryOption) {
