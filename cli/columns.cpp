@@ -70,7 +70,19 @@ FigureRequest figures_needed(const Columns& columns, bool exact, double celsius)
   request.exact = exact;
   request.celsius = celsius;
   for (const OutputField* field : columns) {
-    if (field->needs == FieldNeeds::exact) request.exact = true;
+    switch (field->needs) {
+      case FieldNeeds::exact:
+        request.exact = true;
+        break;
+      case FieldNeeds::wire:
+        request.wire = true;
+        break;
+      case FieldNeeds::warnings:
+        request.warnings = true;
+        break;
+      default:
+        break;
+    }
   }
   return request;
 }

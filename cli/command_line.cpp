@@ -270,6 +270,14 @@ int write_design(const Options& options, const Columns& columns, const DesignFig
   return finish_output(out, err);
 }
 
+// For one design the warnings always weigh the formula against the exact inductance, which
+// costs well under 2 ms.
+FigureRequest one_design_needs(const Columns& columns, const Options& options, double celsius) {
+  FigureRequest request = figures_needed(columns, options.exact, celsius);
+  if (request.warnings) request.exact = true;
+  return request;
+}
+
 void write_notices(const Options& options, const DesignFigures& figures, std::FILE* err) {
   if (options.json) return;  // the object's limited field says it
   const std::string notices = limit_notices(figures);
@@ -282,7 +290,7 @@ int run_calc(const Options& options, double celsius, std::FILE* out, std::FILE* 
   Columns columns;
   if (auto status = choose_columns(options, DesignSource::arguments, err, columns)) return *status;
   const DesignFigures figures = design_figures({n[0], n[1], n[2], n[3], n[4], n[5]},
-                                               figures_needed(columns, options.exact, celsius));
+                                               one_design_needs(columns, options, celsius));
   write_notices(options, figures, err);
   return write_design(options, columns, figures, out, err);
 }
@@ -301,21 +309,30 @@ int run_turns(const Options& options, double celsius, std::FILE* out_file, std::
   // The former as the limits leave it; the turns are found, so they need no limiting here.
   DesignInputs given{n[1], n[2], n[3], kLeastTurns, n[4], n[5]};
   const DesignFigures fewest = design_figures(given, figures_needed({}, false, celsius));
-  const std::optional<double> turns = turns_for(target, fewest.record);
-  if (!turns) {
+  const TurnsFor found =
+      turns_for(target, fewest.record, options.exact ? TurnsBasis::exact : TurnsBasis::formula);
+  if (found.outcome == TurnsOutcome::below_fewest) {
     std::fprintf(err,
                  "layerwind: no number of turns gives %s micro-henrys on this former: the "
                  "fewest, 6 turns, already give %s micro-henrys\n",
-                 shortest_text(target).c_str(), significant_figures(fewest.record.UH, 6).c_str());
+                 shortest_text(target).c_str(),
+                 significant_figures(found.inductance_uh, 6).c_str());
     return kExitFailed;
   }
-  given.N = *turns;
-  DesignFigures figures = design_figures(given, figures_needed(columns, options.exact, celsius));
+  if (found.outcome != TurnsOutcome::found) {
+    std::fprintf(err,
+                 "layerwind: no number of turns reaches %s micro-henrys on this former: the "
+                 "inductance leaves the range of numbers first\n",
+                 shortest_text(target).c_str());
+    return kExitFailed;
+  }
+  given.N = found.turns;
+  DesignFigures figures = design_figures(given, one_design_needs(columns, options, celsius));
   figures.target_uh = target;
   write_notices(options, figures, err);
   if (!options.json && !options.spice) {
     OutputBuffer out(out_file);
-    write_labelled_line(out, "Turns", significant_figures(*turns, 4, 10),
+    write_labelled_line(out, "Turns", significant_figures(found.turns, 4, 10),
                         "turns for " + shortest_text(target) + " micro-henrys");
     write_text_report(out, figures, options.exact);
     return finish_output(out, err);

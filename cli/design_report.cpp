@@ -77,7 +77,7 @@ void write_csv_cell(OutputBuffer& out, const OutputField& field, const DesignFig
       out.character('"');
       for (std::size_t i = 0; i < figures.warnings.size(); ++i) {
         if (i > 0) out.text("; ");
-        write_csv_quoted(out, figures.warnings[i]);
+        write_csv_quoted(out, figures.warnings[i].text);
       }
       out.character('"');
       return;
@@ -140,7 +140,7 @@ void write_json_value(OutputBuffer& out, const OutputField& field, const DesignF
       out.character('[');
       for (std::size_t i = 0; i < figures.warnings.size(); ++i) {
         if (i > 0) out.character(',');
-        write_json_string(out, figures.warnings[i]);
+        write_json_string(out, figures.warnings[i].text);
       }
       out.character(']');
       return;

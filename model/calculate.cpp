@@ -36,7 +36,7 @@ void calculate_record(DesignRecord& r, CalculationScratch& s) {
   const double turns_by_radius = r.N * s.AA;
   r.UH = 4 * (turns_by_radius * turns_by_radius) / (30 * s.AA + 45 * s.BB + 50 * s.CC) / 25.4;
   // Turns spaced apart by their insulation add inductance as the ratio falls.
-  r.UH = r.UH + r.N * 0.00125 * s.AA * (std::log(1 / r.RATIO) + 0.155);
+  r.UH = r.UH + round_wire_correction_uh(r.N, s.AA, r.RATIO);
   r.X = r.F * kTwoPi * r.UH / 1000;
   r.PF = kPicofaradsPerReciprocalKilohertzOhm / r.F / r.X;
   if (r.PF > kGreatestResonatingPicofarads) r.PF = kGreatestResonatingPicofarads;

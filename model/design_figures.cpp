@@ -1,7 +1,6 @@
 #include "model/design_figures.h"
 
 #include "model/calculate.h"
-#include "model/exact_inductance.h"
 #include "model/limits.h"
 
 namespace layerwind {
@@ -15,9 +14,12 @@ DesignFigures design_figures(const DesignInputs& given, const FigureRequest& req
   limit_inputs(record);
   CalculationScratch scratch;
   calculate_record(record, scratch);
-  if (request.exact) {
-    figures.inductance_exact_uh = exact_inductance(record.A, record.B, record.C, record.N);
-    figures.formula_error_percent = (record.UH / figures.inductance_exact_uh - 1) * 100;
+  if (request.exact) figures.exact = exact_inductance_of(record);
+  if (request.wire) figures.wire = wire_figures(record, request.celsius);
+  if (request.warnings) {
+    const std::optional<double> exact =
+        request.exact ? std::optional(figures.exact.inductance_exact_uh) : std::nullopt;
+    figures.warnings = warnings(record, request.celsius, exact);
   }
   return figures;
 }

@@ -1,19 +1,25 @@
 // Every figure the command line reports for one design, computed on a record of its own (the
 // process-wide design is left alone): the inputs as given and as the limits leave them, the
-// calculation's results, and, when asked for, the exact inductance.
+// calculation's results, and, when asked for, the exact inductance, the wire figures and the
+// warnings.
 #pragma once
 
-#include <string>
+#include <optional>
 #include <vector>
 
 #include "model/copper.h"
 #include "model/design.h"
+#include "model/exact_inductance.h"
+#include "model/warnings.h"
+#include "model/wire_figures.h"
 
 namespace layerwind {
 
 // The figures beyond the calculation's own, each computed only when asked for.
 struct FigureRequest {
-  bool exact = false;                          // the exact inductance (well under 2 ms a design)
+  bool exact = false;     // the exact inductance (well under 2 ms a design)
+  bool wire = false;      // the wire to buy, DC resistance, copper, skin depth
+  bool warnings = false;  // with the exact inductance's when that is asked for too
   double celsius = copper::kReferenceCelsius;  // the temperature of the copper
 };
 
@@ -22,10 +28,9 @@ struct DesignFigures {
   DesignRecord record;  // the inputs after limit_inputs, and every result of the calculation
   FigureRequest computed;
 
-  double inductance_exact_uh = 0;  // when computed.exact
-  double formula_error_percent = 0;
-
-  std::vector<std::string> warnings;  // short sentences, each ending in a full stop
+  ExactInductance exact;  // when computed.exact
+  WireFigures wire;       // when computed.wire
+  std::vector<Warning> warnings;
 
   // Where the design came from, for the fields that say so.
   double line = 0;       // the line of standard input it was read from

@@ -6,6 +6,8 @@
 #include <limits>
 #include <numbers>
 
+#include "model/calculate.h"
+
 // The method.
 //
 // L / N^2 is Maxwell's mutual inductance M of coaxial filaments averaged over the pairs of
@@ -265,6 +267,21 @@ double exact_inductance(double A, double B, double C, double N, int points) {
   const double per_turn_squared =
       4 * kMu0 * inside * integral / (section.depth * section.depth * section.length * section.length);
   return per_turn_squared * N * N;
+}
+
+ExactInductance exact_inductance_of(const DesignRecord& calculated) {
+  const DesignRecord& r = calculated;
+  const double mean_radius = (r.A + r.B) / 4;
+  ExactInductance figures;
+  figures.inductance_sheet_uh = exact_inductance(r.A, r.B, r.C, r.N);
+  figures.inductance_exact_uh =
+      figures.inductance_sheet_uh + round_wire_correction_uh(r.N, mean_radius, r.RATIO);
+  figures.formula_error_percent = formula_error_percent(r.UH, figures.inductance_exact_uh);
+  return figures;
+}
+
+double formula_error_percent(double formula_uh, double exact_uh) {
+  return (formula_uh / exact_uh - 1) * 100;
 }
 
 }  // namespace layerwind

@@ -11,6 +11,7 @@
 
 #include "model/design.h"
 #include "model/design_figures.h"
+#include "model/wire_tables.h"
 
 namespace layerwind {
 
@@ -96,10 +97,16 @@ enum class FieldKind : unsigned char {
 // What a field needs beyond the calculation, so that a run computes only what it writes.
 enum class FieldNeeds : unsigned char {
   calculation,
-  exact,   // the exact inductance
-  line,    // only designs read from standard input have one
-  target,  // only a design found for a target inductance has one
+  exact,     // the exact inductance
+  wire,      // the wire figures
+  warnings,  // the warnings
+  line,      // only designs read from standard input have one
+  target,    // only a design found for a target inductance has one
 };
+
+// A figure of a design, or nothing where the design has none (no AWG size is near a wire
+// thicker than 4/0).
+using Figure = std::optional<double>;
 
 struct OutputField {
   std::string_view name;
@@ -107,8 +114,8 @@ struct OutputField {
   std::string_view meaning;
   FieldKind kind = FieldKind::number;
   FieldNeeds needs = FieldNeeds::calculation;
-  double DesignRecord::*member = nullptr;  // an input or result of the record, or else
-  std::optional<double> (*figure)(const DesignFigures&) = nullptr;  // nothing where it has none
+  double DesignRecord::*member = nullptr;            // an input or result of the record, or else
+  Figure (*figure)(const DesignFigures&) = nullptr;  // a figure computed from them
 };
 
 consteval OutputField record_output(const InputField& input, std::string_view unit,
@@ -121,14 +128,22 @@ consteval OutputField record_output(const ResultField& result, std::string_view 
   return {result.key, unit, meaning, FieldKind::number, FieldNeeds::calculation, result.member};
 }
 
+inline Figure gauge_of(const std::optional<wire::WireSize>& size) {
+  return size ? Figure(size->gauge) : std::nullopt;
+}
+
+inline Figure bare_mm_of(const std::optional<wire::WireSize>& size) {
+  return size ? Figure(size->bare_mm) : std::nullopt;
+}
+
 // clang-format off
 inline constexpr OutputField kOutputFields[] = {
     {"line", "", "the line of standard input the design was read from, counting blank and "
      "comment lines (designs from standard input only)", FieldKind::number, FieldNeeds::line,
-     nullptr, [](const DesignFigures& f) -> std::optional<double> { return f.line; }},
+     nullptr, [](const DesignFigures& f) -> Figure { return f.line; }},
     {"target_uh", "uH", "the inductance the turns were found for (--turns-for only)",
      FieldKind::number, FieldNeeds::target, nullptr,
-     [](const DesignFigures& f) -> std::optional<double> { return f.target_uh; }},
+     [](const DesignFigures& f) -> Figure { return f.target_uh; }},
     record_output(input_field(&DesignRecord::A), "mm",
                   "inside diameter of the winding, as the limits leave it"),
     record_output(input_field(&DesignRecord::B), "mm", "outside diameter of the winding"),
@@ -140,7 +155,7 @@ inline constexpr OutputField kOutputFields[] = {
     record_output(result_field(&DesignRecord::UH), "uH", "inductance by the formula"),
     record_output(result_field(&DesignRecord::X), "ohm", "inductive reactance at the test frequency"),
     record_output(result_field(&DesignRecord::Q), "",
-                  "Q at the test frequency with the results panel's loss resistance"),
+                  "Q at the test frequency with the results screen's loss resistance"),
     record_output(result_field(&DesignRecord::CS), "pF", "self-capacitance, approximate"),
     record_output(result_field(&DesignRecord::FSELF), "MHz",
                   "self-resonant frequency, approximate"),
@@ -149,19 +164,47 @@ inline constexpr OutputField kOutputFields[] = {
                   "self-capacitance not deducted; at most 999999999"),
     record_output(result_field(&DesignRecord::DIA), "mm", "bare wire diameter"),
     record_output(result_field(&DesignRecord::AWG), "",
-                  "wire gauge as the results panel gives it, 20 log10(8.25 / wire_diameter_mm)"),
+                  "wire gauge as the results screen gives it, 20 log10(8.25 / wire_diameter_mm)"),
     record_output(result_field(&DesignRecord::LEN), "m", "length of wire in the winding"),
     record_output(result_field(&DesignRecord::N1), "", "number of layers, fractional"),
     record_output(result_field(&DesignRecord::N2), "", "turns per layer, fractional"),
-    {"inductance_exact_uh", "uH", "exact low-frequency inductance of the turns at uniform "
-     "current density over the cross-section (--exact)", FieldKind::number, FieldNeeds::exact,
-     nullptr, [](const DesignFigures& f) -> std::optional<double> {
-       return f.inductance_exact_uh; }},
+    {"inductance_exact_uh", "uH", "exact low-frequency inductance: the turns at uniform current "
+     "density over the cross-section, plus the formula's own correction for round wire "
+     "(--exact)", FieldKind::number, FieldNeeds::exact, nullptr,
+     [](const DesignFigures& f) -> Figure { return f.exact.inductance_exact_uh; }},
+    {"inductance_sheet_uh", "uH", "the turns at uniform current density alone (--exact)",
+     FieldKind::number, FieldNeeds::exact, nullptr,
+     [](const DesignFigures& f) -> Figure { return f.exact.inductance_sheet_uh; }},
     {"formula_error_percent", "%", "inductance_uh over inductance_exact_uh, less one (--exact)",
      FieldKind::number, FieldNeeds::exact, nullptr,
-     [](const DesignFigures& f) -> std::optional<double> { return f.formula_error_percent; }},
+     [](const DesignFigures& f) -> Figure { return f.exact.formula_error_percent; }},
+    {"awg_exact", "", "gauge of the bare diameter by the AWG law, d = 0.127 mm x "
+     "92^((36 - n) / 39)", FieldKind::number, FieldNeeds::wire, nullptr,
+     [](const DesignFigures& f) -> Figure { return f.wire.awg_exact; }},
+    {"nearest_awg", "", "the nearest whole AWG, 4/0 to 1/0 written -3 to 0; empty beyond 4/0 "
+     "to 56", FieldKind::number, FieldNeeds::wire, nullptr,
+     [](const DesignFigures& f) { return gauge_of(f.wire.nearest_awg); }},
+    {"nearest_awg_mm", "mm", "its bare diameter", FieldKind::number, FieldNeeds::wire, nullptr,
+     [](const DesignFigures& f) { return bare_mm_of(f.wire.nearest_awg); }},
+    {"nearest_swg", "", "the nearest SWG, 7/0 to 1/0 written -6 to 0; empty beyond 7/0 to 50",
+     FieldKind::number, FieldNeeds::wire, nullptr,
+     [](const DesignFigures& f) { return gauge_of(f.wire.nearest_swg); }},
+    {"nearest_swg_mm", "mm", "its bare diameter", FieldKind::number, FieldNeeds::wire, nullptr,
+     [](const DesignFigures& f) { return bare_mm_of(f.wire.nearest_swg); }},
+    {"nearest_metric_mm", "mm", "the nearest metric nominal bare diameter (R20 and R40 series, "
+     "0.050 to 3.150 mm); empty beyond them", FieldKind::number, FieldNeeds::wire, nullptr,
+     [](const DesignFigures& f) { return bare_mm_of(f.wire.nearest_metric); }},
+    {"dc_resistance_ohm", "ohm", "DC resistance of the wire at the copper's temperature "
+     "(--temp, 20 C unless given)", FieldKind::number, FieldNeeds::wire, nullptr,
+     [](const DesignFigures& f) -> Figure { return f.wire.dc_resistance_ohm; }},
+    {"copper_mass_g", "g", "mass of the copper, enamel not counted", FieldKind::number,
+     FieldNeeds::wire, nullptr,
+     [](const DesignFigures& f) -> Figure { return f.wire.copper_mass_g; }},
+    {"skin_depth_mm", "mm", "skin depth in the copper at the test frequency", FieldKind::number,
+     FieldNeeds::wire, nullptr,
+     [](const DesignFigures& f) -> Figure { return f.wire.skin_depth_mm; }},
     {"warnings", "", "short sentences where the design leaves the ground the model stands on",
-     FieldKind::sentences},
+     FieldKind::sentences, FieldNeeds::warnings},
     {"limited", "", "each input a limit changed, with the value it was given",
      FieldKind::limited},
 };

@@ -33,7 +33,7 @@ std::string read_memory_stream(std::FILE* file, char*& data, std::size_t& size) 
 
 // Runs the command line with `args` after the program name, `input` on standard input.
 Outcome run(std::vector<std::string> args, const std::string& input = "",
-        std::FILE* out_override = nullptr) {
+            std::FILE* out_override = nullptr) {
   args.insert(args.begin(), "layerwind");
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
@@ -62,6 +62,34 @@ std::vector<std::string> split(const std::string& text, char separator) {
   std::istringstream stream(text);
   while (std::getline(stream, part, separator)) parts.push_back(part);
   return parts;
+}
+
+// The cells of one CSV row, a quoted cell with its quotes: commas inside quotes do not split.
+std::vector<std::string> csv_cells(const std::string& row) {
+  std::vector<std::string> cells(1);
+  bool quoted = false;
+  for (char c : row) {
+    if (c == '"') quoted = !quoted;
+    if (c == ',' && !quoted) {
+      cells.emplace_back();
+    } else {
+      cells.back() += c;
+    }
+  }
+  return cells;
+}
+
+constexpr int kResultLines = 11;  // the results panel's, one a result
+
+// The first `count` lines of `text`, each with its line end.
+std::string first_lines(const std::string& text, int count) {
+  std::size_t end = 0;
+  for (int i = 0; i < count; ++i) {
+    const std::size_t line_end = text.find('\n', end);
+    if (line_end == std::string::npos) return text;
+    end = line_end + 1;
+  }
+  return text.substr(0, end);
 }
 
 // Every blank-separated word of the text that is a number, in order.
@@ -118,7 +146,7 @@ TEST(Calc, DesignOnePrintsTheResultsPanelLineByLine) {
   const Outcome r = run({"--calc", "20", "40", "20", "200", "0.85", "1000"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out,
+  EXPECT_EQ(first_lines(r.out, kResultLines),
             "Inductance                      767.3  micro-henrys\n"
             "Inductive reactance            4821.2  ohms at test frequency\n"
             "Q                                 105  approx, at test frequency\n"
@@ -138,7 +166,9 @@ struct PanelCase {
   std::vector<std::string> shown;  // every value in the order of the results panel
 };
 
-void PrintTo(const PanelCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PanelCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CalcShowsThePanelValues : public ::testing::TestWithParam<PanelCase> {};
 
@@ -147,29 +177,28 @@ TEST_P(CalcShowsThePanelValues, ForEachWorkedDesign) {
   args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
   const Outcome r = run(args);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(numbers_in(r.out), GetParam().shown);
+  EXPECT_EQ(numbers_in(first_lines(r.out, kResultLines)), GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     WorkedDesigns, CalcShowsThePanelValues,
-    ::testing::Values(
-        PanelCase{"design_1",
-                  {"20", "40", "20", "200", "0.85", "1000"},
-                  {"767.3", "4821.2", "105", "8.1", "2.01", "33", "0.85", "0.033", "19.7", "18.85",
-                   "61.8", "10.0", "20.0"}},
-        PanelCase{"design_2",
-                  {"20", "60", "5", "100", "0.7", "200"},
-                  {"346.4", "435.4", "101", "3.0", "4.97", "1828", "0.70", "0.028", "21.4",
-                   "12.57", "41.2", "20.0", "5.0"}},
-        PanelCase{"design_3",
-                  {"10", "11", "30", "30", "0.8", "0.05"},
-                  {"2.6", "0.0", "0", "1.0", "98.75", "999999999", "0.57", "0.022", "23.3",
-                   "0.99", "3.2", "0.7", "42.4"}},
-        // The program's own number reader: a hexadecimal exponent and a bare point.
-        PanelCase{"own_number_grammar",
-                  {"2E$1", "4e1", "20.", "2e2", ".85", "1E3"},
-                  {"767.3", "4821.2", "105", "8.1", "2.01", "33", "0.85", "0.033", "19.7", "18.85",
-                   "61.8", "10.0", "20.0"}}),
+    ::testing::Values(PanelCase{"design_1",
+                                {"20", "40", "20", "200", "0.85", "1000"},
+                                {"767.3", "4821.2", "105", "8.1", "2.01", "33", "0.85", "0.033",
+                                 "19.7", "18.85", "61.8", "10.0", "20.0"}},
+                      PanelCase{"design_2",
+                                {"20", "60", "5", "100", "0.7", "200"},
+                                {"346.4", "435.4", "101", "3.0", "4.97", "1828", "0.70", "0.028",
+                                 "21.4", "12.57", "41.2", "20.0", "5.0"}},
+                      PanelCase{"design_3",
+                                {"10", "11", "30", "30", "0.8", "0.05"},
+                                {"2.6", "0.0", "0", "1.0", "98.75", "999999999", "0.57", "0.022",
+                                 "23.3", "0.99", "3.2", "0.7", "42.4"}},
+                      // The program's own number reader: a hexadecimal exponent and a bare point.
+                      PanelCase{"own_number_grammar",
+                                {"2E$1", "4e1", "20.", "2e2", ".85", "1E3"},
+                                {"767.3", "4821.2", "105", "8.1", "2.01", "33", "0.85", "0.033",
+                                 "19.7", "18.85", "61.8", "10.0", "20.0"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct JsonCase {
@@ -177,14 +206,17 @@ struct JsonCase {
   double A, B, C, N, RATIO, F;
 };
 
-void PrintTo(const JsonCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const JsonCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class JsonRoundTrip : public ::testing::TestWithParam<JsonCase> {};
 
 TEST_P(JsonRoundTrip, EveryDoubleReadsBackToTheSameBits) {
   const JsonCase& c = GetParam();
-  const Outcome r = run({"--json", "--exact", "--calc", shortest_text(c.A), shortest_text(c.B), shortest_text(c.C),
-                     shortest_text(c.N), shortest_text(c.RATIO), shortest_text(c.F)});
+  const Outcome r =
+      run({"--json", "--exact", "--calc", shortest_text(c.A), shortest_text(c.B),
+           shortest_text(c.C), shortest_text(c.N), shortest_text(c.RATIO), shortest_text(c.F)});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.back(), '\n');
   EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "one object on one line";
@@ -197,14 +229,14 @@ TEST_P(JsonRoundTrip, EveryDoubleReadsBackToTheSameBits) {
   EXPECT_EQ(json_value(r.out, "formula_error_percent"), (expected.UH / exact - 1) * 100);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Designs, JsonRoundTrip,
-    ::testing::Values(JsonCase{"design_1", 20, 40, 20, 200, 0.85, 1000},
-                      JsonCase{"design_2", 20, 60, 5, 100, 0.7, 200},
-                      JsonCase{"design_3", 10, 11, 30, 30, 0.8, 0.05},
-                      JsonCase{"awkward_digits", 1.0 / 3, 2.0 / 3 + 7, 0.1 + 0.2, 123456.789,
-                               0.30000000000000004, 2999.9999999999995}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Designs, JsonRoundTrip,
+                         ::testing::Values(JsonCase{"design_1", 20, 40, 20, 200, 0.85, 1000},
+                                           JsonCase{"design_2", 20, 60, 5, 100, 0.7, 200},
+                                           JsonCase{"design_3", 10, 11, 30, 30, 0.8, 0.05},
+                                           JsonCase{"awkward_digits", 1.0 / 3, 2.0 / 3 + 7,
+                                                    0.1 + 0.2, 123456.789, 0.30000000000000004,
+                                                    2999.9999999999995}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct LimitCase {
   const char* name;
@@ -213,7 +245,9 @@ struct LimitCase {
   std::string limited_json;
 };
 
-void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LimitCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CalcReportsLimits : public ::testing::TestWithParam<LimitCase> {};
 
@@ -244,12 +278,18 @@ INSTANTIATE_TEST_SUITE_P(
                   {"20", "15", "20", "200", "0.85", "1000"},
                   {"Limited: outside diameter 15 mm raised to 20.1 mm"},
                   "{\"outside_diameter_mm\":15}"},
-        LimitCase{"turns", {"20", "40", "20", "3", "0.85", "1000"},
-                  {"Limited: turns 3 raised to 6"}, "{\"turns\":3}"},
-        LimitCase{"ratio", {"20", "40", "20", "200", "1", "1000"},
-                  {"Limited: wire ratio 1 lowered to 0.9"}, "{\"wire_ratio\":1}"},
-        LimitCase{"frequency", {"20", "40", "20", "200", "0.85", "5000"},
-                  {"Limited: test frequency 5000 kHz lowered to 3000 kHz"}, "{\"frequency_khz\":5000}"},
+        LimitCase{"turns",
+                  {"20", "40", "20", "3", "0.85", "1000"},
+                  {"Limited: turns 3 raised to 6"},
+                  "{\"turns\":3}"},
+        LimitCase{"ratio",
+                  {"20", "40", "20", "200", "1", "1000"},
+                  {"Limited: wire ratio 1 lowered to 0.9"},
+                  "{\"wire_ratio\":1}"},
+        LimitCase{"frequency",
+                  {"20", "40", "20", "200", "0.85", "5000"},
+                  {"Limited: test frequency 5000 kHz lowered to 3000 kHz"},
+                  "{\"frequency_khz\":5000}"},
         LimitCase{"every_input",
                   {"-3", "0", "0.05", "-1", "0.1", "0.01"},
                   {"Limited: inside diameter -3 mm raised to 1 mm",
@@ -266,9 +306,13 @@ TEST(Calc, ExactAddsTheExactInductanceAndTheDeviation) {
   const Outcome r = run({"--calc", "20", "40", "20", "200", "0.85", "1000", "--exact"});
   EXPECT_EQ(r.status, 0);
   const std::vector<std::string> lines = split(r.out, '\n');
-  ASSERT_EQ(lines.size(), 13u);
-  EXPECT_EQ(lines[11], "Exact inductance              766.514  micro-henrys at uniform current density");
-  EXPECT_EQ(lines[12], "Deviation of the formula        0.104  per cent of the exact inductance");
+  ASSERT_GT(lines.size(), 15u);
+  EXPECT_EQ(lines[11],
+            "Exact inductance              767.705  micro-henrys, with the round-wire correction");
+  EXPECT_EQ(lines[12],
+            "Uniform-current inductance    766.514  micro-henrys at uniform current density");
+  EXPECT_EQ(lines[13], "Deviation of the formula       -0.051  per cent of the exact inductance");
+  EXPECT_EQ(lines[14], "");
 }
 
 // --- turns for a target ---
@@ -277,7 +321,8 @@ TEST(TurnsFor, PrintsTheTurnsAndTheDesignThatReachesTheTarget) {
   const Outcome r = run({"--turns-for", "100", "20", "40", "20", "0.85", "1000"});
   EXPECT_EQ(r.status, 0);
   const std::vector<std::string> lines = split(r.out, '\n');
-  ASSERT_EQ(lines.size(), 12u);
+  ASSERT_GT(lines.size(), 12u);
+  EXPECT_EQ(lines[12], "");
   EXPECT_EQ(lines[0], "Turns                           72.10  turns for 100 micro-henrys");
   EXPECT_EQ(lines[1], "Inductance                      100.0  micro-henrys");
 
@@ -297,6 +342,16 @@ TEST(TurnsFor, SaysSoWhenEvenSixTurnsGiveMore) {
             "6 turns, already give 0.725229 micro-henrys\n");
 }
 
+// The inductance overflows near 3.8e303 micro-henrys, short of the target.
+TEST(TurnsFor, SaysSoWhenNoNumberOfTurnsReachesTheTarget) {
+  const Outcome r = run({"--turns-for", "1e308", "20", "40", "20", "0.85", "1000"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "layerwind: no number of turns reaches 1e+308 micro-henrys on this former: the "
+            "inductance leaves the range of numbers first\n");
+}
+
 TEST(TurnsFor, ReportsTheLimitsOfTheFormer) {
   const Outcome r = run({"--turns-for", "100", "0.5", "40", "20", "0.85", "9000"});
   EXPECT_EQ(r.status, 0);
@@ -310,18 +365,18 @@ TEST(TurnsFor, ReportsTheLimitsOfTheFormer) {
 
 TEST(Batch, WritesGoodLinesInOrderAndReportsBadOnesByLineNumber) {
   const std::string input =
-      "# A B C N RATIO F\n"                 // 1
-      "20 40 20 200 0.85 1000\n"            // 2
-      "\n"                                  // 3
-      "20,60,5,100,0.7,200\r\n"             // 4: commas and a DOS line end
-      "   # an indented comment\n"          // 5
-      "10 11 30 30 0.8 abc\n"               // 6
-      "10, 11, 30, 30, 0.8\n"               // 7
-      "1,,2,3,4,5\n"                        // 8
-      " \t \n"                              // 9
-      "0.5 40 20 3 1 5000\n"                // 10
-      "1 2 3 4 5 6 7\n"                     // 11
-      "10 ,11 , 30,30 ,0.8, 0.05";          // 12, without a line end
+      "# A B C N RATIO F\n"         // 1
+      "20 40 20 200 0.85 1000\n"    // 2
+      "\n"                          // 3
+      "20,60,5,100,0.7,200\r\n"     // 4: commas and a DOS line end
+      "   # an indented comment\n"  // 5
+      "10 11 30 30 0.8 abc\n"       // 6
+      "10, 11, 30, 30, 0.8\n"       // 7
+      "1,,2,3,4,5\n"                // 8
+      " \t \n"                      // 9
+      "0.5 40 20 3 1 5000\n"        // 10
+      "1 2 3 4 5 6 7\n"             // 11
+      "10 ,11 , 30,30 ,0.8, 0.05";  // 12, without a line end
   const Outcome r = run({"--calc", "-"}, input);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
@@ -333,17 +388,16 @@ TEST(Batch, WritesGoodLinesInOrderAndReportsBadOnesByLineNumber) {
   const std::vector<std::string> rows = split(r.out, '\n');
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(rows[0].rfind("line,inside_diameter_mm,outside_diameter_mm,length_mm,turns,", 0), 0u);
-  const DesignRecord expected[] = {calculated(20, 40, 20, 200, 0.85, 1000),
-                                   calculated(20, 60, 5, 100, 0.7, 200),
-                                   calculated(0.5, 40, 20, 3, 1, 5000),
-                                   calculated(10, 11, 30, 30, 0.8, 0.05)};
+  const DesignRecord expected[] = {
+      calculated(20, 40, 20, 200, 0.85, 1000), calculated(20, 60, 5, 100, 0.7, 200),
+      calculated(0.5, 40, 20, 3, 1, 5000), calculated(10, 11, 30, 30, 0.8, 0.05)};
   const char* lines[] = {"2", "4", "10", "12"};
-  const char* limited[] = {
-      "\"\"", "\"\"", "\"inside_diameter_mm=0.5; turns=3; wire_ratio=1; frequency_khz=5000\"",
-      "\"\""};
-  const std::vector<std::string> header = split(rows[0], ',');
+  const char* limited[] = {"\"\"", "\"\"",
+                           "\"inside_diameter_mm=0.5; turns=3; wire_ratio=1; frequency_khz=5000\"",
+                           "\"\""};
+  const std::vector<std::string> header = csv_cells(rows[0]);
   for (std::size_t i = 0; i < 4; ++i) {
-    const std::vector<std::string> cells = split(rows[i + 1], ',');
+    const std::vector<std::string> cells = csv_cells(rows[i + 1]);
     ASSERT_EQ(cells.size(), header.size()) << rows[i + 1];
     EXPECT_EQ(cells[0], lines[i]);
     for (std::size_t k = 0; k < 17; ++k) {
@@ -372,7 +426,7 @@ TEST(Batch, EmptyInputGivesTheHeaderAlone) {
 
 TEST(Batch, JsonLinesWithTheExactInductance) {
   const Outcome r = run({"--calc", "-", "--json", "--exact"},
-                    "20 40 20 200 0.85 1000\nbad\n20 60 5 100 0.7 200\n");
+                        "20 40 20 200 0.85 1000\nbad\n20 60 5 100 0.7 200\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "layerwind: line 2: \"bad\" is not a number: bad\n");
   const std::vector<std::string> lines = split(r.out, '\n');
@@ -388,20 +442,19 @@ TEST(Batch, CsvWithTheExactInductanceHasItsColumns) {
   const std::vector<std::string> rows = split(r.out, '\n');
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_NE(rows[0].find(",turns_per_layer,inductance_exact_uh,"), std::string::npos) << rows[0];
-  EXPECT_EQ(split(rows[1], ',').size(), split(rows[0], ',').size());
+  EXPECT_EQ(csv_cells(rows[1]).size(), csv_cells(rows[0]).size());
 }
 
 TEST(Batch, ShowsOffendingTextSafelyAndSkipsAnOverlongLine) {
   // An escape sequence in the text: the Esc is a blank to the number reader.
   std::string input = "20 40 \x1b[2J 200 0.85 1000\n";
-  input += std::string(3 << 20, '7') + "\n";            // three mebibytes in one line
+  input += std::string(3 << 20, '7') + "\n";  // three mebibytes in one line
   input += "20 40 20 200 0.85 1000\n";
   const Outcome r = run({"--calc", "-"}, input);
   EXPECT_EQ(r.status, 1);
   const std::vector<std::string> messages = split(r.err, '\n');
   ASSERT_EQ(messages.size(), 2u);
-  EXPECT_EQ(messages[0],
-            "layerwind: line 1: \"[2J\" is not a number: 20 40 ?[2J 200 0.85 1000");
+  EXPECT_EQ(messages[0], "layerwind: line 1: \"[2J\" is not a number: 20 40 ?[2J 200 0.85 1000");
   EXPECT_EQ(messages[1].rfind("layerwind: line 2: longer than a mebibyte: 7777", 0), 0u);
   EXPECT_LT(messages[1].size(), 200u);
   EXPECT_EQ(split(r.out, '\n').size(), 2u);  // the header and line 3
@@ -415,7 +468,9 @@ struct UsageCase {
   std::string message;
 };
 
-void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const UsageCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
 
@@ -428,35 +483,37 @@ TEST_P(UsageErrors, GiveOneLineNamingTheProblemAndStatusTwo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, UsageErrors,
-    ::testing::Values(
-        UsageCase{"unknown_long", {"--bogus"}, "unknown option '--bogus'"},
-        UsageCase{"unknown_short", {"-x"}, "unknown option '-x'"},
-        UsageCase{"argument_to_a_flag",
-                  {"--json=yes", "--calc", "20", "40", "20", "200", "0.85", "1000"},
-                  "unknown option '--json=yes'"},
-        UsageCase{"negative_number",
-                  {"--calc", "-3", "40", "20", "200", "0.85", "1000"},
-                  "unknown option '-3' (put -- before negative numbers)"},
-        UsageCase{"too_few_numbers", {"--calc", "20", "40"},
-                  "--calc needs six numbers (A B C N RATIO F), not 2"},
-        UsageCase{"too_many_numbers",
-                  {"--turns-for", "1", "2", "3", "4", "5", "6", "7"},
-                  "--turns-for needs six numbers (UH A B C RATIO F), not 7"},
-        UsageCase{"not_a_number",
-                  {"--calc", "20", "40", "20", "200", "0.85", "1,5"},
-                  "--calc: '1,5' is not a number"},
-        UsageCase{"standard_input_and_numbers", {"--calc", "-", "20"},
-                  "--calc needs six numbers (A B C N RATIO F), not 2"},
-        UsageCase{"zero_target",
-                  {"--turns-for", "0", "20", "40", "20", "0.85", "1000"},
-                  "--turns-for: the target inductance must be above 0 micro-henrys"},
-        UsageCase{"both_modes",
-                  {"--calc", "--turns-for", "1", "2", "3", "4", "5", "6"},
-                  "--calc and --turns-for do not go together"},
-        UsageCase{"stray_argument", {"20"}, "unexpected argument '20'"},
-        UsageCase{"format_without_mode", {"--json"},
-                  "--exact, --json, --columns, --temp and --spice go with --calc or "
-                  "--turns-for"}),
+    ::testing::Values(UsageCase{"unknown_long", {"--bogus"}, "unknown option '--bogus'"},
+                      UsageCase{"unknown_short", {"-x"}, "unknown option '-x'"},
+                      UsageCase{"argument_to_a_flag",
+                                {"--json=yes", "--calc", "20", "40", "20", "200", "0.85", "1000"},
+                                "unknown option '--json=yes'"},
+                      UsageCase{"negative_number",
+                                {"--calc", "-3", "40", "20", "200", "0.85", "1000"},
+                                "unknown option '-3' (put -- before negative numbers)"},
+                      UsageCase{"too_few_numbers",
+                                {"--calc", "20", "40"},
+                                "--calc needs six numbers (A B C N RATIO F), not 2"},
+                      UsageCase{"too_many_numbers",
+                                {"--turns-for", "1", "2", "3", "4", "5", "6", "7"},
+                                "--turns-for needs six numbers (UH A B C RATIO F), not 7"},
+                      UsageCase{"not_a_number",
+                                {"--calc", "20", "40", "20", "200", "0.85", "1,5"},
+                                "--calc: '1,5' is not a number"},
+                      UsageCase{"standard_input_and_numbers",
+                                {"--calc", "-", "20"},
+                                "--calc needs six numbers (A B C N RATIO F), not 2"},
+                      UsageCase{"zero_target",
+                                {"--turns-for", "0", "20", "40", "20", "0.85", "1000"},
+                                "--turns-for: the target inductance must be above 0 micro-henrys"},
+                      UsageCase{"both_modes",
+                                {"--calc", "--turns-for", "1", "2", "3", "4", "5", "6"},
+                                "--calc and --turns-for do not go together"},
+                      UsageCase{"stray_argument", {"20"}, "unexpected argument '20'"},
+                      UsageCase{"format_without_mode",
+                                {"--json"},
+                                "--exact, --json, --columns, --temp and --spice go with --calc or "
+                                "--turns-for"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Options, HelpSummarisesEveryOption) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/model/calculated.h"
+
 namespace layerwind {
 namespace {
 
@@ -157,14 +159,6 @@ TEST(ResistanceRatioTest, NeverBelowOne) {
   for (double t = 0; t < 50; t += 0.01) {
     ASSERT_GE(G(t), 1) << "t = " << t;
   }
-}
-
-DesignRecord calculated(double A, double B, double C, double N, double RATIO, double F) {
-  DesignRecord r;
-  set_inputs(r, {A, B, C, N, RATIO, F});
-  CalculationScratch scratch;
-  calculate_record(r, scratch);
-  return r;
 }
 
 TEST(LayerCapacitanceTest, FewerThanOnePointNineLayersMakesTheLayerTermNegligible) {
