@@ -10,6 +10,7 @@ namespace {
 
 constexpr double kHenriesPerMicrohenry = 1e-6;
 constexpr double kFaradsPerPicofarad = 1e-12;
+constexpr int kCommentFigures = 6;
 
 bool positive_finite(double value) {
   return std::isfinite(value) && value > 0;
@@ -22,7 +23,7 @@ struct LossResistance {
 };
 
 LossResistance loss_resistance(const DesignFigures& figures) {
-  return {figures.record.RAC, "the loss resistance of the results panel's Q"};
+  return {figures.record.RAC, "the loss resistance of the Q the results screen shows"};
 }
 
 }  // namespace
@@ -66,13 +67,15 @@ bool write_spice(OutputBuffer& out, const DesignFigures& figures, const char* ve
   out.text(" turns, wire ratio ");
   out.number(r.RATIO);
   out.text("; DC resistance ");
-  out.number(r.DC);
-  out.text(" ohm; R1 holds at the test frequency, ");
+  out.text(significant_figures(figures.wire.dc_resistance_ohm, kCommentFigures));
+  out.text(" ohm at ");
+  out.number(figures.computed.celsius);
+  out.text(" C; R1 holds at the test frequency, ");
   out.number(r.F);
   out.text(" kHz\n* R1 is ");
   out.text(loss.what);
-  out.text("; the self-resonant frequency is about ");
-  out.number(r.FSELF);
+  out.text("; self-resonant near ");
+  out.text(significant_figures(r.FSELF, kCommentFigures));
   out.text(" MHz\n.subckt ");
   out.text(name);
   out.text(" 1 2\nL1 1 3 ");
