@@ -112,12 +112,35 @@ void write_wire_lines(OutputBuffer& out, const DesignFigures& figures) {
                       "milli-metres at test frequency");
 }
 
-void write_warning_lines(OutputBuffer& out, const DesignFigures& figures) {
-  for (const Warning& warning : figures.warnings) {
-    out.text("Warning: ");
-    out.text(warning.text);
-    out.character('\n');
+// "Warning: " and the sentence, its words wrapped to lines of at most 79 characters where
+// they allow, the lines after the first indented under the first word.
+void write_warning(OutputBuffer& out, std::string_view sentence) {
+  constexpr std::string_view kLead = "Warning: ";
+  constexpr std::size_t kWidth = 79;
+  std::size_t column = kLead.size();
+  out.text(kLead);
+  bool first_word = true;
+  while (!sentence.empty()) {
+    const std::size_t blank = sentence.find(' ');
+    const std::string_view word = sentence.substr(0, blank);
+    sentence = blank == std::string_view::npos ? std::string_view() : sentence.substr(blank + 1);
+    if (!first_word && column + 1 + word.size() > kWidth) {
+      out.character('\n');
+      out.text(std::string(kLead.size(), ' '));
+      column = kLead.size();
+    } else if (!first_word) {
+      out.character(' ');
+      ++column;
+    }
+    out.text(word);
+    column += word.size();
+    first_word = false;
   }
+  out.character('\n');
+}
+
+void write_warning_lines(OutputBuffer& out, const DesignFigures& figures) {
+  for (const Warning& warning : figures.warnings) write_warning(out, warning.text);
 }
 
 }  // namespace

@@ -181,18 +181,18 @@ inline constexpr OutputField kOutputFields[] = {
     {"awg_exact", "", "gauge of the bare diameter by the AWG law, d = 0.127 mm x "
      "92^((36 - n) / 39)", FieldKind::number, FieldNeeds::wire, nullptr,
      [](const DesignFigures& f) -> Figure { return f.wire.awg_exact; }},
-    {"nearest_awg", "", "the nearest whole AWG, 4/0 to 1/0 written -3 to 0; empty beyond 4/0 "
-     "to 56", FieldKind::number, FieldNeeds::wire, nullptr,
+    {"nearest_awg", "", "the nearest whole AWG to the bare diameter, 4/0 to 1/0 written -3 to "
+     "0; none beyond 4/0 to 56", FieldKind::number, FieldNeeds::wire, nullptr,
      [](const DesignFigures& f) { return gauge_of(f.wire.nearest_awg); }},
     {"nearest_awg_mm", "mm", "its bare diameter", FieldKind::number, FieldNeeds::wire, nullptr,
      [](const DesignFigures& f) { return bare_mm_of(f.wire.nearest_awg); }},
-    {"nearest_swg", "", "the nearest SWG, 7/0 to 1/0 written -6 to 0; empty beyond 7/0 to 50",
+    {"nearest_swg", "", "the nearest SWG, 7/0 to 1/0 written -6 to 0; none beyond 7/0 to 50",
      FieldKind::number, FieldNeeds::wire, nullptr,
      [](const DesignFigures& f) { return gauge_of(f.wire.nearest_swg); }},
     {"nearest_swg_mm", "mm", "its bare diameter", FieldKind::number, FieldNeeds::wire, nullptr,
      [](const DesignFigures& f) { return bare_mm_of(f.wire.nearest_swg); }},
-    {"nearest_metric_mm", "mm", "the nearest metric nominal bare diameter (R20 and R40 series, "
-     "0.050 to 3.150 mm); empty beyond them", FieldKind::number, FieldNeeds::wire, nullptr,
+    {"nearest_metric_mm", "mm", "the nearest metric nominal bare diameter of enamelled wire (R20 "
+     "and R40 series); none beyond 0.050 to 3.150 mm", FieldKind::number, FieldNeeds::wire, nullptr,
      [](const DesignFigures& f) { return bare_mm_of(f.wire.nearest_metric); }},
     {"dc_resistance_ohm", "ohm", "DC resistance of the wire at the copper's temperature "
      "(--temp, 20 C unless given)", FieldKind::number, FieldNeeds::wire, nullptr,

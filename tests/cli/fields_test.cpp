@@ -28,6 +28,15 @@ std::vector<std::string> with(std::vector<std::string> args, const std::vector<s
   return args;
 }
 
+// Text with the warnings' continuation lines joined back to their first.
+std::string unwrapped(std::string text) {
+  const std::string continuation = "\n         ";
+  for (std::size_t at; (at = text.find(continuation)) != std::string::npos;) {
+    text.replace(at, continuation.size(), " ");
+  }
+  return text;
+}
+
 const std::vector<std::string> kDesign1 = {"20", "40", "20", "200", "0.85", "1000"};
 const std::vector<std::string> kDesign2 = {"20", "60", "5", "100", "0.7", "200"};
 const std::vector<std::string> kDesign3 = {"10", "11", "30", "30", "0.8", "0.05"};
@@ -286,8 +295,8 @@ TEST(Extremes, AnOverflowingDesignSaysWhichResultsAreNotFinite) {
   const std::vector<std::string> huge = {"1e300", "1e300", "1e300", "1e300", "0.85", "1000"};
   const Outcome text = run(calc(huge));
   EXPECT_EQ(text.status, 0);
-  EXPECT_NE(text.out.find("Warning: These results are out of the range of numbers: "
-                          "inductance_uh, reactance_ohm, q,"),
+  EXPECT_NE(unwrapped(text.out).find("Warning: These results are out of the range of numbers: "
+                                     "inductance_uh, reactance_ohm, q,"),
             std::string::npos)
       << text.out;
   const Outcome json = run(with(calc(huge), {"--json"}));
@@ -309,12 +318,12 @@ TEST(TextReport, DesignOneShowsItsWireResistanceCopperAndWarnings) {
             "DC resistance                  0.5727  ohms at 20 C\n"
             "Copper mass                     95.09  grams\n"
             "Skin depth                    0.06609  milli-metres at test frequency\n"
-            "Warning: The wire's radius is 6.43 skin depths at 1000 kHz: eddy currents in it "
-            "lower the inductance there below the formula's low-frequency value (by 10-25 % in "
-            "finite-element solutions of multi-layer coils).\n"
-            "Warning: The wire ratio 0.85 is below what grade 3 enamel gives on 0.85 mm wire "
-            "(0.881, estimated): the turns lie farther apart than enamelled wire would put "
-            "them.\n");
+            "Warning: The wire's radius is 6.43 skin depths at 1000 kHz: eddy currents in it\n"
+            "         lower the inductance there below the formula's low-frequency value (by\n"
+            "         10-25 % in finite-element solutions of multi-layer coils).\n"
+            "Warning: The wire ratio 0.85 is below what grade 3 enamel gives on 0.85 mm wire\n"
+            "         (0.881, estimated): the turns lie farther apart than enamelled wire\n"
+            "         would put them.\n");
 }
 
 TEST(TextReport, WireBeyondTheTablesSaysSo) {
@@ -391,7 +400,7 @@ TEST_P(WarningsReachTheOutput, InTextJsonAndCsv) {
   const WarningOutputCase& c = GetParam();
   const Outcome text = run(calc(c.design));
   EXPECT_NE(text.out.find("\nWarning: "), std::string::npos);
-  EXPECT_NE(text.out.find(c.says), std::string::npos) << text.out;
+  EXPECT_NE(unwrapped(text.out).find(c.says), std::string::npos) << text.out;
 
   const Outcome json = run(with(calc(c.design), {"--json"}));
   EXPECT_NE(json_text(json.out, "warnings").find(c.says), std::string::npos) << json.out;
