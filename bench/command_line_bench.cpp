@@ -1,6 +1,7 @@
 // The command line's two costly paths: designs read from standard input and written as CSV
-// (target: a million designs a second on one core, parsing and output included), and the
-// exact inductance of one design (target: 5 ms at most).
+// (target: 1.5 million designs a second on one core for the line number, the inputs and the
+// results, parsing and output included; every field measured beside it), and the exact
+// inductance of one design (target: 5 ms at most).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -43,21 +44,40 @@ std::FILE* million_design_file() {
   return file;
 }
 
+// The columns of a batch run: the line number, the inputs and the eleven results (the row
+// the batch target is set for), or every field.
+Columns batch_columns(int which) {
+  if (which == 0) {
+    return parse_columns(
+               "line,inside_diameter_mm,outside_diameter_mm,length_mm,turns,wire_ratio,"
+               "frequency_khz,inductance_uh,reactance_ohm,q,self_capacitance_pf,"
+               "self_resonance_mhz,resonating_capacitance_pf,wire_diameter_mm,awg,"
+               "wire_length_m,layers,turns_per_layer",
+               DesignSource::standard_input)
+        .columns;
+  }
+  return default_columns(DesignSource::standard_input, false);
+}
+
 void BM_batch_csv_million_lines(benchmark::State& state) {
   std::FILE* in = million_design_file();
   std::FILE* sink = std::fopen("/dev/null", "w");
   std::FILE* errors = std::fopen("/dev/null", "w");
+  BatchOptions options;
+  options.columns = batch_columns(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     std::rewind(in);
-    if (run_batch(in, sink, errors, {}) != 0) state.SkipWithError("a generated line was refused");
+    if (run_batch(in, sink, errors, options) != 0) {
+      state.SkipWithError("a generated line was refused");
+    }
   }
   std::fclose(in);
   std::fclose(sink);
   std::fclose(errors);
   state.SetItemsProcessed(state.iterations() * kDesignLines);
-  state.SetLabel("items = designs");
+  state.SetLabel(state.range(0) == 0 ? "line, inputs, results" : "every field");
 }
-BENCHMARK(BM_batch_csv_million_lines)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_batch_csv_million_lines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 struct Shape {
   const char* name;
@@ -65,9 +85,12 @@ struct Shape {
 };
 
 const Shape kShapes[] = {
-    {"design_1", 20, 40, 20},           {"brooks", 20, 40, 10},
-    {"thin_pancake", 1, 2000, 0.1},     {"long_solenoid", 20, 20.1, 2000},
-    {"thin_basket_far_out", 2000, 2000.2, 0.1}, {"huge_disc", 1, 1e7, 0.1},
+    {"design_1", 20, 40, 20},
+    {"brooks", 20, 40, 10},
+    {"thin_pancake", 1, 2000, 0.1},
+    {"long_solenoid", 20, 20.1, 2000},
+    {"thin_basket_far_out", 2000, 2000.2, 0.1},
+    {"huge_disc", 1, 1e7, 0.1},
 };
 
 void BM_exact_inductance(benchmark::State& state) {
@@ -77,7 +100,9 @@ void BM_exact_inductance(benchmark::State& state) {
     benchmark::DoNotOptimize(exact_inductance(shape.A, shape.B, shape.C, 200));
   }
 }
-BENCHMARK(BM_exact_inductance)->DenseRange(0, std::size(kShapes) - 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_exact_inductance)
+    ->DenseRange(0, std::size(kShapes) - 1)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace layerwind

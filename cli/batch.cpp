@@ -104,7 +104,10 @@ namespace {
 class BatchRun {
  public:
   BatchRun(std::FILE* out, std::FILE* err, const BatchOptions& options)
-      : out_(out), err_(err), options_(options) {}
+      : out_(out),
+        err_(err),
+        options_(options),
+        figures_(figures_needed(options.columns, options.exact, options.celsius)) {}
 
   void start() {
     if (!options_.json) write_csv_header(out_, options_.columns);
@@ -119,7 +122,7 @@ class BatchRun {
       report_bad(parsed.problem, text);
       return;
     }
-    DesignFigures figures = design_figures(parsed.inputs, options_.figures);
+    DesignFigures figures = design_figures(parsed.inputs, figures_);
     figures.line = static_cast<double>(number_);
     if (options_.json) {
       write_json_object(out_, options_.columns, figures);
@@ -153,6 +156,7 @@ class BatchRun {
   OutputBuffer out_;
   std::FILE* err_;
   BatchOptions options_;
+  FigureRequest figures_;  // what the columns need computed
   unsigned long long number_ = 0;
   bool any_bad_ = false;
 };

@@ -7,6 +7,7 @@
 
 #include "cli/columns.h"
 #include "cli/design_report.h"
+#include "model/copper.h"
 
 namespace layerwind {
 
@@ -25,8 +26,9 @@ ParsedLine parse_design_line(std::string_view line);
 
 struct BatchOptions {
   bool json = false;
+  bool exact = false;  // the exact inductance for the warnings, whatever the columns
   Columns columns = default_columns(DesignSource::standard_input, false);
-  FigureRequest figures;  // what to compute beyond the calculation
+  double celsius = copper::kReferenceCelsius;  // the copper's temperature
 };
 
 // Reads `in` to its end and writes one CSV row (after a header row) or one JSON object per

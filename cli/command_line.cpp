@@ -347,7 +347,8 @@ int run_standard_input(const Options& options, double celsius, std::FILE* in, st
   if (auto status = choose_columns(options, DesignSource::standard_input, err, batch.columns)) {
     return *status;
   }
-  batch.figures = figures_needed(batch.columns, options.exact, celsius);
+  batch.exact = options.exact;
+  batch.celsius = celsius;
   return run_batch(in, out, err, batch);
 }
 

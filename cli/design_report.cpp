@@ -69,6 +69,10 @@ void write_csv_quoted(OutputBuffer& out, std::string_view text) {
 }
 
 void write_csv_cell(OutputBuffer& out, const OutputField& field, const DesignFigures& figures) {
+  if (field.member) {  // most cells of most rows
+    out.number(figures.record.*field.member);
+    return;
+  }
   switch (field.kind) {
     case FieldKind::number:
       if (const std::optional<double> value = value_of(field, figures)) out.number(*value);
