@@ -54,39 +54,21 @@ bool write_spice(OutputBuffer& out, const DesignFigures& figures, const char* ve
     return false;
   }
   const std::string name = spice_name(r);
-  out.text("* layerwind ");
-  out.text(version);
-  out.text(": inside diameter ");
-  out.number(r.A);
-  out.text(" mm, outside diameter ");
-  out.number(r.B);
-  out.text(" mm, length ");
-  out.number(r.C);
-  out.text(" mm, ");
-  out.number(r.N);
-  out.text(" turns, wire ratio ");
-  out.number(r.RATIO);
-  out.text("; DC resistance ");
-  out.text(significant_figures(figures.wire.dc_resistance_ohm, kCommentFigures));
-  out.text(" ohm at ");
-  out.number(figures.computed.celsius);
-  out.text(" C; R1 holds at the test frequency, ");
-  out.number(r.F);
-  out.text(" kHz\n* R1 is ");
-  out.text(loss.what);
-  out.text("; self-resonant near ");
-  out.text(significant_figures(r.FSELF, kCommentFigures));
-  out.text(" MHz\n.subckt ");
-  out.text(name);
-  out.text(" 1 2\nL1 1 3 ");
-  out.number(henries);
-  out.text("\nR1 3 2 ");
-  out.number(loss.ohms);
-  out.text("\nC1 1 2 ");
-  out.number(farads);
-  out.text("\n.ends ");
-  out.text(name);
-  out.character('\n');
+  const auto n = [](double value) { return shortest_text(value); };
+  const auto about = [](double value) { return significant_figures(value, kCommentFigures); };
+  std::string text;
+  text += "* layerwind " + std::string(version) + ": inside diameter " + n(r.A) +
+          " mm, outside diameter " + n(r.B) + " mm, length " + n(r.C) + " mm, " + n(r.N) +
+          " turns, wire ratio " + n(r.RATIO) + "; DC resistance " +
+          about(figures.wire.dc_resistance_ohm) + " ohm at " + n(figures.computed.celsius) +
+          " C; R1 holds at the test frequency, " + n(r.F) + " kHz\n";
+  text += "* R1 is " + std::string(loss.what) + "; self-resonant near " + about(r.FSELF) + " MHz\n";
+  text += ".subckt " + name + " 1 2\n";
+  text += "L1 1 3 " + n(henries) + "\n";
+  text += "R1 3 2 " + n(loss.ohms) + "\n";
+  text += "C1 1 2 " + n(farads) + "\n";
+  text += ".ends " + name + "\n";
+  out.text(text);
   return true;
 }
 
