@@ -59,9 +59,7 @@ class KeepingReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> medians_;
 };
 
-const char* verdict(bool met) {
-  return met ? "met" : "NOT MET";
-}
+const char* verdict(bool met) { return met ? "met" : "NOT MET"; }
 
 void print_targets(const KeepingReporter& figures) {
   std::printf("\nTargets, CPU time per call\n");

@@ -84,6 +84,7 @@ struct Shape {
   double A, B, C;
 };
 
+// clang-format off
 const Shape kShapes[] = {
     {"design_1", 20, 40, 20},
     {"brooks", 20, 40, 10},
@@ -92,6 +93,7 @@ const Shape kShapes[] = {
     {"thin_basket_far_out", 2000, 2000.2, 0.1},
     {"huge_disc", 1, 1e7, 0.1},
 };
+// clang-format on
 
 void BM_exact_inductance(benchmark::State& state) {
   const Shape& shape = kShapes[state.range(0)];

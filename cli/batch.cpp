@@ -17,9 +17,7 @@ constexpr std::size_t kLongestKeptLine = 1 << 20;  // longer lines are reported,
 constexpr std::size_t kLongestShownText = 120;
 
 // The number reader's blanks: every code up to 32.
-bool is_blank(char c) {
-  return static_cast<unsigned char>(c) <= ' ';
-}
+bool is_blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 class LineScanner {
  public:
@@ -52,9 +50,7 @@ ParsedLine bad_line(std::string problem) {
   return parsed;
 }
 
-double& input_at(DesignInputs& inputs, int index) {
-  return inputs.*kInputFields[index].given;
-}
+double& input_at(DesignInputs& inputs, int index) { return inputs.*kInputFields[index].given; }
 
 }  // namespace
 

@@ -25,9 +25,7 @@ std::string_view next_name(std::string_view& list) {
   return name;
 }
 
-ParsedColumns refused(std::string error) {
-  return {{}, std::move(error)};
-}
+ParsedColumns refused(std::string error) { return {{}, std::move(error)}; }
 
 }  // namespace
 

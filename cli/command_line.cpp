@@ -104,9 +104,7 @@ int usage_error(std::FILE* err, const std::string& problem) {
   return kExitUsage;
 }
 
-std::string quoted(std::string_view text) {
-  return "'" + printable(text) + "'";
-}
+std::string quoted(std::string_view text) { return "'" + printable(text) + "'"; }
 
 // Names what getopt_long refused: an unknown long option, a long option given a value it does
 // not take, one lacking its value, or an unknown short option, which may be a negative number.

@@ -12,9 +12,7 @@ constexpr double kHenriesPerMicrohenry = 1e-6;
 constexpr double kFaradsPerPicofarad = 1e-12;
 constexpr int kCommentFigures = 6;
 
-bool positive_finite(double value) {
-  return std::isfinite(value) && value > 0;
-}
+bool positive_finite(double value) { return std::isfinite(value) && value > 0; }
 
 // The loss resistance in series with the inductance, and what it is.
 struct LossResistance {

@@ -51,8 +51,8 @@ std::string significant_figures(double value, int figures, int width) {
   if (in_exponent_form(value)) {
     char text[kShortestTextRoom + 16];
     char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific,
-                                    std::max(figures - 1, 0))
-                          .ptr;
+                              std::max(figures - 1, 0))
+                    .ptr;
     return aligned(std::string(text, static_cast<std::size_t>(end - text)), width);
   }
   const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));

@@ -72,9 +72,7 @@ struct PanelCase {
   std::vector<std::string> shown;  // every value in the order of the results panel
 };
 
-void PrintTo(const PanelCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const PanelCase& c, std::ostream* os) { *os << c.name; }
 
 class CalcShowsThePanelValues : public ::testing::TestWithParam<PanelCase> {};
 
@@ -86,6 +84,7 @@ TEST_P(CalcShowsThePanelValues, ForEachWorkedDesign) {
   EXPECT_EQ(numbers_in(first_lines(r.out, kResultLines)), GetParam().shown);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     WorkedDesigns, CalcShowsThePanelValues,
     ::testing::Values(PanelCase{"design_1",
@@ -106,15 +105,14 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"767.3", "4821.2", "105", "8.1", "2.01", "33", "0.85", "0.033",
                                  "19.7", "18.85", "61.8", "10.0", "20.0"}}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 struct JsonCase {
   const char* name;
   double A, B, C, N, RATIO, F;
 };
 
-void PrintTo(const JsonCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const JsonCase& c, std::ostream* os) { *os << c.name; }
 
 class JsonRoundTrip : public ::testing::TestWithParam<JsonCase> {};
 
@@ -135,14 +133,16 @@ TEST_P(JsonRoundTrip, EveryDoubleReadsBackToTheSameBits) {
   EXPECT_EQ(json_value(r.out, "formula_error_percent"), (expected.UH / exact - 1) * 100);
 }
 
-INSTANTIATE_TEST_SUITE_P(Designs, JsonRoundTrip,
-                         ::testing::Values(JsonCase{"design_1", 20, 40, 20, 200, 0.85, 1000},
-                                           JsonCase{"design_2", 20, 60, 5, 100, 0.7, 200},
-                                           JsonCase{"design_3", 10, 11, 30, 30, 0.8, 0.05},
-                                           JsonCase{"awkward_digits", 1.0 / 3, 2.0 / 3 + 7,
-                                                    0.1 + 0.2, 123456.789, 0.30000000000000004,
-                                                    2999.9999999999995}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Designs, JsonRoundTrip,
+    ::testing::Values(JsonCase{"design_1", 20, 40, 20, 200, 0.85, 1000},
+                      JsonCase{"design_2", 20, 60, 5, 100, 0.7, 200},
+                      JsonCase{"design_3", 10, 11, 30, 30, 0.8, 0.05},
+                      JsonCase{"awkward_digits", 1.0 / 3, 2.0 / 3 + 7, 0.1 + 0.2, 123456.789,
+                               0.30000000000000004, 2999.9999999999995}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 struct LimitCase {
   const char* name;
@@ -151,9 +151,7 @@ struct LimitCase {
   std::string limited_json;
 };
 
-void PrintTo(const LimitCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 
 class CalcReportsLimits : public ::testing::TestWithParam<LimitCase> {};
 
@@ -173,6 +171,7 @@ TEST_P(CalcReportsLimits, NamingEachInputTheLimitsChanged) {
   EXPECT_NE(json.out.find(",\"limited\":" + c.limited_json + "}"), std::string::npos) << json.out;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Inputs, CalcReportsLimits,
     ::testing::Values(
@@ -207,6 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "\"turns\":-1,\"wire_ratio\":0.1,\"frequency_khz\":0.01}"},
         LimitCase{"on_the_limits", {"1", "1.1", "0.1", "6", "0.9", "3000"}, {}, "{}"}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(Calc, ExactAddsTheExactInductanceAndTheDeviation) {
   const Outcome r = run({"--calc", "20", "40", "20", "200", "0.85", "1000", "--exact"});
@@ -374,9 +374,7 @@ struct UsageCase {
   std::string message;
 };
 
-void PrintTo(const UsageCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
 
 class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
 
@@ -387,6 +385,7 @@ TEST_P(UsageErrors, GiveOneLineNamingTheProblemAndStatusTwo) {
   EXPECT_EQ(r.err, "layerwind: " + GetParam().message + "; try 'layerwind --help'\n");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Arguments, UsageErrors,
     ::testing::Values(UsageCase{"unknown_long", {"--bogus"}, "unknown option '--bogus'"},
@@ -421,6 +420,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "--exact, --json, --columns, --temp and --spice go with --calc or "
                                 "--turns-for"}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(Options, HelpSummarisesEveryOption) {
   const Outcome r = run({"--help"});

@@ -51,9 +51,7 @@ struct WireFigureCase {
   double nearest_awg, nearest_awg_mm, nearest_swg, nearest_swg_mm, nearest_metric_mm;
 };
 
-void PrintTo(const WireFigureCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const WireFigureCase& c, std::ostream* os) { *os << c.name; }
 
 class WorkedDesignFigures : public ::testing::TestWithParam<WireFigureCase> {};
 
@@ -147,9 +145,7 @@ struct ColumnsCase {
   std::string out;
 };
 
-void PrintTo(const ColumnsCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const ColumnsCase& c, std::ostream* os) { *os << c.name; }
 
 class ColumnSelection : public ::testing::TestWithParam<ColumnsCase> {};
 
@@ -209,9 +205,7 @@ struct ColumnsErrorCase {
   std::string message;
 };
 
-void PrintTo(const ColumnsErrorCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const ColumnsErrorCase& c, std::ostream* os) { *os << c.name; }
 
 class ColumnsErrors : public ::testing::TestWithParam<ColumnsErrorCase> {};
 
@@ -360,9 +354,7 @@ struct TemperatureErrorCase {
   std::string message;
 };
 
-void PrintTo(const TemperatureErrorCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const TemperatureErrorCase& c, std::ostream* os) { *os << c.name; }
 
 class TemperatureErrors : public ::testing::TestWithParam<TemperatureErrorCase> {};
 
@@ -390,9 +382,7 @@ struct WarningOutputCase {
   std::string says;
 };
 
-void PrintTo(const WarningOutputCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const WarningOutputCase& c, std::ostream* os) { *os << c.name; }
 
 class WarningsReachTheOutput : public ::testing::TestWithParam<WarningOutputCase> {};
 

@@ -24,9 +24,7 @@ namespace layerwind {
 namespace {
 
 // The resistance the subcircuit puts in series with the inductance.
-double series_resistance(const DesignFigures& figures) {
-  return figures.record.RAC;
-}
+double series_resistance(const DesignFigures& figures) { return figures.record.RAC; }
 
 // |Z| of L in series with R, with C across both: (R + jwL) / (1 - w^2 LC + jwRC).
 double closed_form_impedance(double henries, double ohms, double farads, double hertz) {
@@ -69,9 +67,7 @@ struct SpiceCase {
   DesignInputs inputs;
 };
 
-void PrintTo(const SpiceCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const SpiceCase& c, std::ostream* os) { *os << c.name; }
 
 class SpiceInNgspice : public ::testing::TestWithParam<SpiceCase> {};
 
@@ -174,9 +170,7 @@ struct SpiceRefusalCase {
   std::string message;
 };
 
-void PrintTo(const SpiceRefusalCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const SpiceRefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class SpiceRefusals : public ::testing::TestWithParam<SpiceRefusalCase> {};
 

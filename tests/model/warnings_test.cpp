@@ -22,9 +22,7 @@ struct WarningCase {
   const char* says;  // a part of the sentence; nullptr: the warning must be absent
 };
 
-void PrintTo(const WarningCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const WarningCase& c, std::ostream* os) { *os << c.name; }
 
 class DesignWarning : public ::testing::TestWithParam<WarningCase> {};
 
