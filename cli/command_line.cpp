@@ -42,12 +42,14 @@ C are the inside diameter, outside diameter and length of the winding in mm, N
 the turns, RATIO the bare wire diameter over the diameter over the insulation,
 F the test frequency in kHz and UH an inductance in micro-henrys.
 
-  -c, --calc A B C N RATIO F  print every result of one design
+  -c, --calc A B C N RATIO F  print the results, wire figures and warnings of
+                              one design
   -c, --calc -                read designs from standard input and write CSV
   -t, --turns-for UH A B C RATIO F
                               print the turns that give UH, and that design;
                               if no number of turns gives it, say so and exit 1
-  -e, --exact                 add the exact inductance and the formula's error
+  -e, --exact                 add the exact inductance and the formula's error;
+                              with --turns-for, find the turns for the exact one
   -j, --json                  write JSON at full precision (JSON Lines for -)
       --columns NAME,...      write only these fields, in this order (CSV and
                               JSON); the manual page lists every field
@@ -60,15 +62,16 @@ Inputs beyond their limits are brought to the limit, as on the form, and each
 change is reported on standard error (in the limited field of CSV and JSON).
 Standard input holds one design a line: six numbers separated by blanks or
 commas; blank lines and lines starting with # are skipped. The exact inductance
-takes the turns at uniform current density over the winding's cross-section.
+takes the turns at uniform current density over the winding's cross-section
+and adds the formula's own correction for round wire, to compare like with like.
 In JSON, infinities and NaN are the strings "inf", "-inf" and "nan". Put --
 before negative numbers.
 
 Exit status: 0 done; 1 a bad input line, a target no number of turns reaches,
 a design too large for a circuit, or a failed read or write; 2 an unknown
 option or a malformed argument, or without arguments no terminal, or TERM
-unset, unknown or dumb; 129 the terminal closed, or SIGHUP; 131 SIGQUIT; 143
-SIGTERM; 255 Ctrl-\ or SIGINT.
+unset, unknown or dumb; 129 the terminal closed, or SIGHUP; 131 SIGQUIT; 141
+standard output a pipe whose reader has gone; 143 SIGTERM; 255 Ctrl-\ or SIGINT.
 )";
 
 constexpr int kOperandCode = 1;  // getopt_long's code for an operand, with "-" leading optstring
