@@ -12,26 +12,9 @@ namespace layerwind {
 OutputBuffer::OutputBuffer(std::FILE* file, std::size_t capacity)
     : file_(file), data_(std::max<std::size_t>(capacity, 64)) {}
 
-void OutputBuffer::make_room(std::size_t size) {
-  if (data_.size() - used_ < size) flush();
+void OutputBuffer::flush_for(std::size_t size) {
+  flush();
   if (data_.size() < size) data_.resize(size);
-}
-
-void OutputBuffer::text(std::string_view text) {
-  make_room(text.size());
-  std::memcpy(data_.data() + used_, text.data(), text.size());
-  used_ += text.size();
-}
-
-void OutputBuffer::character(char c) {
-  make_room(1);
-  data_[used_++] = c;
-}
-
-void OutputBuffer::number(double value) {
-  make_room(kShortestTextRoom);
-  char* start = data_.data() + used_;
-  used_ += write_shortest(start, value) - start;
 }
 
 bool OutputBuffer::flush() {
@@ -69,10 +52,6 @@ void write_csv_quoted(OutputBuffer& out, std::string_view text) {
 }
 
 void write_csv_cell(OutputBuffer& out, const OutputField& field, const DesignFigures& figures) {
-  if (field.member) {  // most cells of most rows
-    out.number(figures.record.*field.member);
-    return;
-  }
   switch (field.kind) {
     case FieldKind::number:
       if (const std::optional<double> value = value_of(field, figures)) out.number(*value);
@@ -175,9 +154,15 @@ void write_csv_header(OutputBuffer& out, const Columns& columns) {
 }
 
 void write_csv_row(OutputBuffer& out, const Columns& columns, const DesignFigures& figures) {
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (i > 0) out.character(',');
-    write_csv_cell(out, *columns[i], figures);
+  char separator = '\0';
+  for (const OutputField* field : columns) {
+    if (separator) out.character(separator);
+    separator = ',';
+    if (field->member) {  // most cells of most rows
+      out.number(figures.record.*field->member);
+    } else {
+      write_csv_cell(out, *field, figures);
+    }
   }
   out.character('\n');
 }

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "cli/columns.h"
 #include "model/design_figures.h"
+#include "text/number_text.h"
 
 namespace layerwind {
 
@@ -18,17 +20,32 @@ class OutputBuffer {
   OutputBuffer(const OutputBuffer&) = delete;
   OutputBuffer& operator=(const OutputBuffer&) = delete;
 
-  void text(std::string_view text);
-  void character(char c);
+  void text(std::string_view text) {
+    make_room(text.size());
+    std::memcpy(data_.data() + used_, text.data(), text.size());
+    used_ += text.size();
+  }
+  void character(char c) {
+    make_room(1);
+    data_[used_++] = c;
+  }
   // The shortest decimal text that reads back as the same double; infinities and NaN as
   // inf, -inf and nan.
-  void number(double value);
+  void number(double value) {
+    make_room(kShortestTextRoom);
+    char* start = data_.data() + used_;
+    used_ += static_cast<std::size_t>(write_shortest(start, value) - start);
+  }
   // Writes out what is collected; false once any write has failed.
   bool flush();
   bool failed() const { return failed_; }
 
  private:
-  void make_room(std::size_t size);
+  // Room for `size` more characters: a flush when the buffer lacks it.
+  void make_room(std::size_t size) {
+    if (data_.size() - used_ < size) flush_for(size);
+  }
+  void flush_for(std::size_t size);
 
   std::FILE* file_;
   std::vector<char> data_;
