@@ -90,6 +90,17 @@ void print_targets(const KeepingReporter& figures) {
                 "exact inductance, slowest shape", slowest_exact / 1e6,
                 verdict(slowest_exact <= 5e6));
   }
+  double slowest_loss = -1;
+  for (int design = 0;; ++design) {
+    const double loss = figures.nanoseconds("BM_field_loss/" + std::to_string(design));
+    if (loss < 0) break;
+    slowest_loss = std::max(slowest_loss, loss);
+  }
+  if (slowest_loss > 0) {
+    std::printf("  %-34s %8.2f ms   <= 5 ms per design: %s\n",
+                "field loss and Q, slowest design", slowest_loss / 1e6,
+                verdict(slowest_loss <= 5e6));
+  }
 }
 
 }  // namespace

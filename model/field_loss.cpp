@@ -17,6 +17,11 @@ bool usable(double value) {
   return std::isfinite(value) && value > 0;
 }
 
+// The expansions about each wire take its radius as small beside its turn's; they lose accuracy
+// as it grows to a good part of it, and mean nothing once the innermost turn's wire would reach
+// the axis (possible only with less than one layer, the wire thicker than the winding is deep).
+constexpr double kMostWireOverTurnRadius = 1;
+
 FieldLoss unusable() {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   FieldLoss loss;
@@ -47,6 +52,10 @@ FieldLoss field_loss(const DesignRecord& r, double resistivity) {
   const double internal_change = loss.dc_resistance_ohm * (internal.imag() - q * q / 4);
 
   const TurnLattice lattice = turn_lattice(r);
+  if (lattice.layers.position.empty() || lattice.columns.position.empty() ||
+      !(radius < kMostWireOverTurnRadius * lattice.layers.position.front())) {
+    return unusable();
+  }
   loss.turns_per_grid_point = lattice.layers.block * lattice.columns.block;
   const EddyCurrents eddy = winding_eddy_currents(lattice, radius, q, r.F);
   loss.converged = eddy.converged;

@@ -30,7 +30,9 @@ struct FieldLoss {
 // The field method for a design that CALCULATE has filled in (A, B, C, N, F, DIA, DP, N1, N2,
 // LEN, X, UH are read), for copper of `resistivity` ohm mm^2/m (copper::resistivity_at gives it
 // at a temperature). Costs a few milliseconds at any N: above about 200 turns, turns are lumped
-// into blocks. A design with a figure that is not finite and positive gets NaN throughout.
+// into blocks. A design with a figure that is not finite and positive, or whose innermost turn's
+// wire would reach the axis (less than one layer of wire far thicker than the winding is deep),
+// gets NaN throughout.
 FieldLoss field_loss(const DesignRecord& calculated, double resistivity);
 
 }  // namespace layerwind

@@ -24,6 +24,12 @@ LatticeLines lattice_lines(double start, double count, double pitch, double bloc
     part = 0;
   }
   lines.pitch = pitch * block;
+  if (whole < 1) {
+    // Less than one line: the part of one, in the middle of the section.
+    lines.position.push_back(start + pitch * placed / 2);
+    lines.weight.push_back(placed);
+    return lines;
+  }
   const int full = static_cast<int>(whole);
   const int total = full + (part > 0 ? 1 : 0);
   for (int i = 0; i < total; ++i) {
@@ -35,7 +41,8 @@ LatticeLines lattice_lines(double start, double count, double pitch, double bloc
 
 }  // namespace
 
-TurnLattice turn_lattice(const DesignRecord& r, double most_points, double fewest_lines) {
+TurnLattice turn_lattice(const DesignRecord& r, double most_points, double fewest_lines,
+                         double most_layer_pairs) {
   TurnLattice lattice;
   lattice.wire_pitch = r.DP;
   // Square blocks where the winding allows: `block` each way brings the grid's points (N, or
@@ -56,6 +63,10 @@ TurnLattice turn_lattice(const DesignRecord& r, double most_points, double fewes
     column_block = axial;
     layer_block = std::max(1.0, points / (most_points * axial));
   }
+  // The field between rings depends on both their radii: keep (layer lines)^2 x column lines,
+  // the number of ring couplings to evaluate, within most_layer_pairs.
+  layer_block = std::max(layer_block,
+                         layer_lines * std::sqrt(column_lines / column_block / most_layer_pairs));
   lattice.layers = lattice_lines(r.A / 2, r.N1, r.DP, layer_block);
   lattice.columns = lattice_lines(-r.C / 2, r.N2, r.DP, column_block);
   return lattice;

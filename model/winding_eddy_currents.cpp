@@ -37,9 +37,19 @@ constexpr int kNearOrder = 4;
 // a few parts in a million.
 constexpr double kSolverTolerance = 1e-6;
 
-// Where the grid is lumped, blocks closer than this many block lengths (of the longer side)
-// couple through sums over their turns, not as single rings.
-constexpr double kNearBlockLengths = 3;
+// Where the grid is lumped, blocks up to kNearBlockLengths block lengths apart (of the longer
+// side) couple through sums over their turns, not as single rings; from there the difference
+// fades out smoothly by kFarBlockLengths, so that no block enters or leaves with a jump as the
+// blocks change shape.
+constexpr double kNearBlockLengths = 2;
+constexpr double kFarBlockLengths = 3;
+
+double near_block_weight(double block_lengths) {
+  if (block_lengths <= kNearBlockLengths) return 1;
+  if (block_lengths >= kFarBlockLengths) return 0;
+  const double x = (block_lengths - kNearBlockLengths) / (kFarBlockLengths - kNearBlockLengths);
+  return 1 - x * x * (3 - 2 * x);
+}
 
 // The two parts in the plane of one harmonic, each a phasor.
 struct Plane {
@@ -99,7 +109,7 @@ class Winding {
   }
   void build_ring_couplings();
   void build_near_couplings();
-  void add_near_currents(int di, int dj, const BlockSums& sums,
+  void add_near_currents(int di, int dj, const BlockSums& sums, double weight,
                          const std::array<Complex, kMostSumOrder + 1>& beyond_ring,
                          const std::array<Complex, kMostSumOrder + 1>& per_turn, bool short_range);
 
@@ -165,7 +175,7 @@ void Winding::build_ring_couplings() {
         const std::array<double, 4> ahead{-p * f.dHr_dz, p * (r * f.dHz_dz - z * f.dHr_dz) / R,
                                           -p * f.dHz_dz,
                                           -p * (f.Hz + r * f.dHr_dz + z * f.dHz_dz) / R};
-        // Mirrored offsets: Hr, dHz/dz and the radial-shift part of Hr change sign.
+        // Mirrored offsets: the radial shift's Hr and the axial shift's Hz change sign.
         const std::array<double, 4> behind{ahead[0], -ahead[1], -ahead[2], ahead[3]};
         for (int c = 0; c < 4; ++c) {
           dipole_[c][dipole_index(io, is, dj)] = ahead[c];
@@ -219,7 +229,7 @@ void Winding::build_near_couplings() {
   const double longest = std::max(layer_block_, column_block_);
   auto reach = [&](double block, int lines) {
     const int blocks =
-        lumped_ ? static_cast<int>(std::ceil(kNearBlockLengths * longest / block)) : 0;
+        lumped_ ? static_cast<int>(std::ceil(kFarBlockLengths * longest / block)) : 0;
     return std::min(std::max(kNearLines, blocks), lines - 1);
   };
   const int layer_reach = reach(layer_block_, layers_),
@@ -230,16 +240,18 @@ void Winding::build_near_couplings() {
       const bool own = di == 0 && dj == 0;
       const int lines = std::max(std::abs(di), std::abs(dj));
       const bool short_range = lines <= kNearLines;
-      if ((own || !short_range) && !lumped_) continue;
+      const Complex centre(dj * column_block_, di * layer_block_);
+      const double weight = lumped_ ? near_block_weight(std::abs(centre) / longest) : 0;
+      if (!short_range && weight == 0) continue;
+      if (own && !lumped_) continue;
       const BlockSums sums = sums_at(layer_block_, column_block_, di, dj);
       // What a single ring already carries, per turn, in pitches.
-      const Complex centre(dj * column_block_, di * layer_block_);
       std::array<Complex, kMostSumOrder + 1> per_turn{}, beyond_ring{};
       Complex power = 1;
       for (int order = 1; order <= kMostSumOrder; ++order) {
         if (!own) power /= centre;
         per_turn[order] = sums.power[order] / cells;
-        beyond_ring[order] = lumped_ ? per_turn[order] - (own ? 0.0 : power) : 0.0;
+        beyond_ring[order] = weight * (per_turn[order] - (own ? 0.0 : power));
       }
       // Dipoles: the rings carry them; a lumped block's sums correct the ring table.
       if (lumped_) {
@@ -263,7 +275,7 @@ void Winding::build_near_couplings() {
         }
         near_.push_back(near);
       }
-      add_near_currents(di, dj, sums, beyond_ring, per_turn, short_range);
+      add_near_currents(di, dj, sums, weight, beyond_ring, per_turn, short_range);
     }
   }
 }
@@ -272,7 +284,7 @@ void Winding::build_near_couplings() {
 // ampere-turn, t in metres. And where lumped, what the curvature of the block's rings adds
 // beyond a single ring: near a ring the field gains -j (ln(8r / |t|) - 1/2) + (j / 2) conj(t) / t
 // over 4 pi r (in u_1), from the same expansion of the flux function as the turn's own ring.
-void Winding::add_near_currents(int di, int dj, const BlockSums& sums,
+void Winding::add_near_currents(int di, int dj, const BlockSums& sums, double weight,
                                 const std::array<Complex, kMostSumOrder + 1>& beyond_ring,
                                 const std::array<Complex, kMostSumOrder + 1>& per_turn,
                                 bool short_range) {
@@ -292,10 +304,10 @@ void Winding::add_near_currents(int di, int dj, const BlockSums& sums,
       add(applied_, k, 1, w, -beyond_ring[1] / (2 * kPi * p));
       add(applied_, k, 2, w, a_ * beyond_ring[2] / (4 * kPi * p * p));
       if (short_range) add(applied_, k, 3, w, -a_ * a_ * per_turn[3] / (6 * kPi * p * p * p));
-      if (lumped_) {
+      if (weight > 0) {
         const double r = radius_[k];
         const double axial = (std::log(8 * r / p) - 0.5) * others - logs;
-        add(applied_, k, 1, w / cells,
+        add(applied_, k, 1, weight * w / cells,
             (Complex(0, -axial) + Complex(0, 0.5) * turns) / (4 * kPi * r));
       }
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "model/calculate.h"
 #include "model/copper.h"
@@ -128,11 +129,105 @@ TEST(FieldLossTest, LumpedGridsAgreeWithEveryTurnPlaced) {
     const DesignRecord r = calculated(d);
     const double q = r.DIA / 2 / copper::skin_depth_mm(kCopperAt20, r.F);
     const EddyCurrents lumped = winding_eddy_currents(turn_lattice(r), r.DIA / 2, q, r.F);
-    const EddyCurrents placed = winding_eddy_currents(turn_lattice(r, 1e9), r.DIA / 2, q, r.F);
+    const EddyCurrents placed =
+        winding_eddy_currents(turn_lattice(r, 1e9, 1, 1e12), r.DIA / 2, q, r.F);
     SCOPED_TRACE(d.N);
     EXPECT_NEAR(lumped.proximity_resistance_ohm / placed.proximity_resistance_ohm, 1, 0.012);
     EXPECT_NEAR(lumped.reactance_change_ohm / placed.reactance_change_ohm, 1, 0.015);
   }
+}
+
+}  // namespace
+}  // namespace layerwind
+
+namespace layerwind {
+namespace {
+
+// Steps of 0.2 % in one input, through the places where the method changes gear: the grid
+// lumping past its point budget, a new fractional layer, the Bessel functions' series giving way
+// to their expansion. The loss and Q move smoothly: the second difference of their logarithms
+// from step to step stays far below what a jump of half a percent would make.
+struct Sweep {
+  const char* what;
+  DesignInputs from;
+  double DesignInputs::*input;
+  int steps;
+};
+
+const Sweep kSweeps[] = {
+    {"turns through the lumping of the grid", {20, 40, 20, 190, 0.85, 1000}, &DesignInputs::N, 50},
+    {"outside diameter through ten whole layers",
+     {20, 39.6, 20, 200, 0.85, 1000},
+     &DesignInputs::B,
+     40},
+    {"frequency through a / delta = 18", {20, 60, 20, 40, 0.9, 420}, &DesignInputs::F, 40},
+    {"turns of a long thin winding, lumped", {20, 23, 100, 2000, 0.85, 300}, &DesignInputs::N, 40},
+};
+
+TEST(FieldLossTest, SmallStepsMoveTheFiguresSmoothly) {
+  for (const Sweep& sweep : kSweeps) {
+    SCOPED_TRACE(sweep.what);
+    std::vector<double> loss, q;
+    DesignInputs inputs = sweep.from;
+    for (int step = 0; step < sweep.steps; ++step, inputs.*sweep.input *= 1.002) {
+      const FieldLoss figures = field_loss(calculated(inputs), kCopperAt20);
+      loss.push_back(std::log(figures.ac_resistance_ohm));
+      q.push_back(std::log(figures.q_field));
+    }
+    for (std::size_t i = 1; i + 1 < loss.size(); ++i) {
+      EXPECT_LT(std::abs(loss[i + 1] - 2 * loss[i] + loss[i - 1]), 0.003) << i;
+      EXPECT_LT(std::abs(q[i + 1] - 2 * q[i] + q[i - 1]), 0.003) << i;
+    }
+  }
+}
+
+// Shapes at the edges of what the inputs allow: a result for each, in its bounds, in time.
+TEST(FieldLossTest, ExtremeDesignsGiveSaneFigures) {
+  const DesignInputs designs[] = {{1, 1.1, 0.1, 6, 0.2, 0.05},
+                                  {1, 1.1, 0.1, 6, 0.9, 3000},
+                                  {1, 1e4, 0.1, 6, 0.9, 3000},
+                                  {1, 1e4, 1e4, 1e9, 0.9, 3000},
+                                  {1e5, 1e5 + 0.1, 1e5, 1e7, 0.9, 3000},
+                                  {1, 2, 1, 1e15, 0.5, 1},
+                                  {1000, 2000, 1000, 6, 0.9, 3000},
+                                  {3, 3.1, 0.1, 1e6, 0.9, 3000},
+                                  {1, 100, 100, 1e4, 0.9, 3000},
+                                  {50, 50.1, 500, 1e5, 0.9, 3000},
+                                  {10, 11, 30, 30, 0.8, 0.05}};
+  for (const DesignInputs& d : designs) {
+    const DesignRecord r = calculated(d);
+    const FieldLoss loss = field_loss(r, kCopperAt20);
+    SCOPED_TRACE(testing::Message()
+                 << d.A << " " << d.B << " " << d.C << " " << d.N << " " << d.RATIO << " " << d.F);
+    EXPECT_TRUE(loss.converged);
+    EXPECT_GE(loss.ac_resistance_ohm, loss.skin_resistance_ohm);
+    EXPECT_GE(loss.skin_resistance_ohm, loss.dc_resistance_ohm);
+    EXPECT_GT(loss.reactance_ohm, 0);
+    EXPECT_LE(loss.reactance_ohm, r.X * (1 + 1e-9));
+    EXPECT_GT(loss.q_field, 0);
+    EXPECT_TRUE(std::isfinite(loss.q_field));
+  }
+}
+
+TEST(FieldLossTest, LowFrequencyIsTheDcResistanceAndTheModelsInductance) {
+  const DesignRecord r = calculated({20, 40, 20, 200, 0.85, 0.05});
+  const FieldLoss loss = field_loss(r, kCopperAt20);
+  EXPECT_NEAR(loss.ac_resistance_ohm / loss.dc_resistance_ohm, 1, 1e-4);
+  EXPECT_NEAR(loss.inductance_uh / r.UH, 1, 1e-6);
+  EXPECT_NEAR(loss.q_field, r.X / loss.ac_resistance_ohm, 1e-6 * loss.q_field);
+}
+
+TEST(FieldLossTest, UnusableDesignsGiveNotANumber) {
+  DesignRecord r = calculated({20, 40, 20, 200, 0.85, 1000});
+  EXPECT_TRUE(std::isnan(field_loss(r, 0).ac_resistance_ohm));
+  EXPECT_TRUE(std::isnan(field_loss(r, NAN).q_field));
+  r.LEN = INFINITY;
+  EXPECT_TRUE(std::isnan(field_loss(r, kCopperAt20).q_field));
+  // Input figures beyond any coil, which the calculation itself cannot carry.
+  EXPECT_TRUE(std::isnan(
+      field_loss(calculated({20, 40, 20, 1e300, 0.85, 1000}), kCopperAt20).ac_resistance_ohm));
+  // Less than a third of a layer of wire far thicker than the winding is deep reaches the axis.
+  EXPECT_TRUE(std::isnan(field_loss(calculated({1, 1.1, 1e4, 6, 0.9, 3000}), kCopperAt20).q_field));
 }
 
 }  // namespace
