@@ -24,6 +24,12 @@ DesignRecord calculated(const DesignInputs& inputs) {
 
 const double kCopperAt20 = copper::resistivity_at(20);
 
+// The eddy currents of a calculated design on `lattice` (its own grid unless given).
+EddyCurrents eddy_currents_of(const DesignRecord& r, const TurnLattice& lattice) {
+  const double q = r.DIA / 2 / copper::skin_depth_mm(kCopperAt20, r.F);
+  return winding_eddy_currents(lattice, r.DIA / 2, q, r.F);
+}
+
 // Finite-element solutions of the eddy-current problem (axisymmetric, time-harmonic; every turn
 // a solid round copper conductor at 20 C, 1/58 ohm mm^2/m, on the calculation's square grid, all
 // in series), from the project's finite-element reference table (fem-reference.csv, with its
@@ -111,8 +117,7 @@ TEST(FieldLossTest, EddyCurrentsGiveBackTheirLossByReciprocity) {
                                   {20, 200, 2, 600, 0.9, 1000}};
   for (const DesignInputs& d : designs) {
     const DesignRecord r = calculated(d);
-    const double q = r.DIA / 2 / copper::skin_depth_mm(kCopperAt20, r.F);
-    const EddyCurrents eddy = winding_eddy_currents(turn_lattice(r), r.DIA / 2, q, r.F);
+    const EddyCurrents eddy = eddy_currents_of(r, turn_lattice(r));
     EXPECT_TRUE(eddy.converged);
     EXPECT_NEAR(eddy.reciprocity_resistance_ohm / eddy.proximity_resistance_ohm, 1, 1e-3) << d.N;
   }
@@ -127,10 +132,8 @@ TEST(FieldLossTest, LumpedGridsAgreeWithEveryTurnPlaced) {
                                   {20, 100, 3, 600, 0.85, 1000}};
   for (const DesignInputs& d : designs) {
     const DesignRecord r = calculated(d);
-    const double q = r.DIA / 2 / copper::skin_depth_mm(kCopperAt20, r.F);
-    const EddyCurrents lumped = winding_eddy_currents(turn_lattice(r), r.DIA / 2, q, r.F);
-    const EddyCurrents placed =
-        winding_eddy_currents(turn_lattice(r, 1e9, 1, 1e12), r.DIA / 2, q, r.F);
+    const EddyCurrents lumped = eddy_currents_of(r, turn_lattice(r));
+    const EddyCurrents placed = eddy_currents_of(r, turn_lattice(r, 1e9, 1, 1e12));
     SCOPED_TRACE(d.N);
     EXPECT_NEAR(lumped.proximity_resistance_ohm / placed.proximity_resistance_ohm, 1, 0.012);
     EXPECT_NEAR(lumped.reactance_change_ohm / placed.reactance_change_ohm, 1, 0.015);
