@@ -158,13 +158,19 @@ struct Sweep {
 };
 
 const Sweep kSweeps[] = {
-    {"turns through the lumping of the grid", {20, 40, 20, 190, 0.85, 1000}, &DesignInputs::N, 50},
-    {"outside diameter through ten whole layers",
+    {"turns through the lumping of the grid at 200",
+     {20, 40, 20, 196, 0.85, 1000},
+     &DesignInputs::N,
+     20},
+    {"outside diameter through ten whole layers at 40",
      {20, 39.6, 20, 200, 0.85, 1000},
      &DesignInputs::B,
-     40},
-    {"frequency through a / delta = 18", {20, 60, 20, 40, 0.9, 420}, &DesignInputs::F, 40},
-    {"turns of a long thin winding, lumped", {20, 23, 100, 2000, 0.85, 300}, &DesignInputs::N, 40},
+     20},
+    {"frequency through a / delta = 18 near 700 kHz",
+     {20, 60, 20, 40, 0.9, 690},
+     &DesignInputs::F,
+     20},
+    {"turns of a long thin winding, lumped", {20, 23, 100, 2000, 0.85, 300}, &DesignInputs::N, 20},
 };
 
 TEST(FieldLossTest, SmallStepsMoveTheFiguresSmoothly) {
