@@ -12,6 +12,17 @@
 
 namespace {
 
+// Whether a run ended in an error or was skipped. Google Benchmark 1.8 folded the
+// `error_occurred` flag into `skipped`; both spellings are served.
+template <typename Run>
+auto did_not_finish(const Run& run) -> decltype(run.skipped, bool()) {
+  return run.skipped != decltype(run.skipped){};
+}
+template <typename Run>
+auto did_not_finish(const Run& run) -> decltype(run.error_occurred, bool()) {
+  return run.error_occurred;
+}
+
 // Keeps the CPU time of every run, in nanoseconds, by benchmark.
 class KeepingReporter : public benchmark::ConsoleReporter {
  public:
@@ -20,7 +31,7 @@ class KeepingReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.error_occurred) continue;
+      if (did_not_finish(run)) continue;
       const double nanoseconds =
           run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
       std::string name = run.run_name.function_name;
@@ -66,20 +77,21 @@ void print_targets(const KeepingReporter& figures) {
   const double straight = figures.nanoseconds("BM_calc_floor_straight_line");
   if (calculate > 0 && straight > 0) {
     const double ratio = calculate / straight;
-    std::printf("  %-34s %8.1f ns   straight-line floor %.1f ns, ratio %.2f"
-                "   <= 100 ns and <= 1.5 x floor: %s\n",
-                "CALCULATE", calculate, straight, ratio,
-                verdict(calculate <= 100 && ratio <= 1.5));
+    std::printf(
+        "  %-34s %8.1f ns   straight-line floor %.1f ns, ratio %.2f"
+        "   <= 100 ns and <= 1.5 x floor: %s\n",
+        "CALCULATE", calculate, straight, ratio, verdict(calculate <= 100 && ratio <= 1.5));
   }
   const double pass = figures.nanoseconds("BM_pass_to_terminal");
   const double drawing = figures.nanoseconds("BM_pass_in_memory");
   const double write_floor = figures.nanoseconds("BM_update_write_floor");
   const double bare_floor = figures.nanoseconds("BM_update_bare_ncurses_floor");
   if (pass > 0) {
-    std::printf("  %-34s %8.2f us   of it drawing %.2f us; floors: the write() alone %.2f us,"
-                " bare ncurses %.2f us   <= 20 us: %s\n",
-                "a pass with its terminal update", pass / 1000, drawing / 1000,
-                write_floor / 1000, bare_floor / 1000, verdict(pass <= 20000));
+    std::printf(
+        "  %-34s %8.2f us   of it drawing %.2f us; floors: the write() alone %.2f us,"
+        " bare ncurses %.2f us   <= 20 us: %s\n",
+        "a pass with its terminal update", pass / 1000, drawing / 1000, write_floor / 1000,
+        bare_floor / 1000, verdict(pass <= 20000));
   }
 
   // The command line: a million generated designs, parsed, calculated and written as CSV.
@@ -91,15 +103,13 @@ void print_targets(const KeepingReporter& figures) {
   }
   const double slowest_exact = figures.slowest("BM_exact_inductance");
   if (slowest_exact > 0) {
-    std::printf("  %-34s %8.2f ms   <= 5 ms per design: %s\n",
-                "exact inductance, slowest shape", slowest_exact / 1e6,
-                verdict(slowest_exact <= 5e6));
+    std::printf("  %-34s %8.2f ms   <= 5 ms per design: %s\n", "exact inductance, slowest shape",
+                slowest_exact / 1e6, verdict(slowest_exact <= 5e6));
   }
   const double slowest_loss = figures.slowest("BM_field_loss");
   if (slowest_loss > 0) {
-    std::printf("  %-34s %8.2f ms   <= 5 ms per design: %s\n",
-                "field loss and Q, slowest design", slowest_loss / 1e6,
-                verdict(slowest_loss <= 5e6));
+    std::printf("  %-34s %8.2f ms   <= 5 ms per design: %s\n", "field loss and Q, slowest design",
+                slowest_loss / 1e6, verdict(slowest_loss <= 5e6));
   }
 }
 

@@ -4,27 +4,26 @@
 
 #include <cstdint>
 
-#include "main/main_loop.h"
+#include "app/main_loop.h"
 #include "model/adjust.h"
 #include "model/design.h"
-#include "ui/console.h"
-#include "ui/form_screen.h"
-#include "ui/keyboard.h"
-#include "ui/results_screen.h"
+#include "screens/form_screen.h"
+#include "screens/results_screen.h"
 
 namespace layerwind {
+
+inline constexpr DesignInputs kDesignOne = {20, 40, 20, 200, 0.85, 1000};
 
 // A fresh design record holding design 1's inputs.
 inline void load_design_one() {
   reset_design();
-  set_inputs(design, {20, 40, 20, 200, 0.85, 1000});
+  set_inputs(design, kDesignOne);
 }
 
 // The results screen of design 1, as the user sees it after typing it in.
 inline void show_design_one() {
-  load_design_one();
-  reset_console();
-  reset_keyboard();
+  reset_program();
+  set_inputs(design, kDesignOne);
   INPUTSCREEN();
   RESULTSSCREEN();
   draw_design();

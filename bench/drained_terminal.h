@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "ui/screen.h"
+#include "console/screen.h"
 
 namespace layerwind {
 

@@ -8,13 +8,13 @@
 #include <memory>
 #include <string_view>
 
+#include "app/main_loop.h"
 #include "bench/design_one.h"
 #include "bench/drained_terminal.h"
-#include "main/main_loop.h"
+#include "console/console.h"
+#include "console/terminal.h"
 #include "model/design.h"
-#include "ui/console.h"
-#include "ui/ncurses_terminal.h"
-#include "ui/terminal.h"
+#include "terminal/ncurses_terminal.h"
 
 namespace layerwind {
 namespace {
@@ -25,7 +25,8 @@ void BM_pass_in_memory(benchmark::State& state) {
   for (auto _ : state) {
     step_turns(pass++);
     draw_design();
-    benchmark::DoNotOptimize(screen());
+    const Screen* drawn = &screen();
+    benchmark::DoNotOptimize(drawn);
   }
 }
 BENCHMARK(BM_pass_in_memory);

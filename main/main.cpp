@@ -1,6 +1,6 @@
-#include "main/command_line.h"
-#include "main/main_loop.h"
-#include "ui/ncurses_terminal.h"
+#include "app/main_loop.h"
+#include "cli/command_line.h"
+#include "terminal/session.h"
 
 int main(int argc, char** argv) {
   // Any argument selects the command line, which needs no terminal.

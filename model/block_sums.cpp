@@ -21,9 +21,7 @@ constexpr std::array<double, 4> kGaussNodes{0.1834346424956498, 0.52553240991632
 constexpr std::array<double, 4> kGaussWeights{0.3626837833783620, 0.3137066458778873,
                                               0.2223810344533745, 0.1012285362903763};
 
-double tent(double x, double width) {
-  return std::max(0.0, 1 - std::abs(x) / width);
-}
+double tent(double x, double width) { return std::max(0.0, 1 - std::abs(x) / width); }
 
 // The lattice points strictly inside the tent of `width` about `centre`, no farther than
 // `limit` from the origin.

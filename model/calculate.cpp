@@ -9,9 +9,9 @@ namespace {
 constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr double kPicofaradsPerReciprocalKilohertzOhm = 159154943.0918953;  // 1e9 / (2 pi)
 constexpr double kGreatestResonatingPicofarads = 999999999;
-constexpr double kSkinFactorAtOneMegahertz = 7.56;     // 1 / (2 x skin depth in mm) at 1 MHz
+constexpr double kSkinFactorAtOneMegahertz = 7.56;  // 1 / (2 x skin depth in mm) at 1 MHz
 constexpr double kCopperOhmSquareMillimetresPerMetre = 0.022;  // resistivity x 4 / pi
-constexpr double kTwoPiTimesPermittivity = 55.5559244860819;  // 2 pi x 8.842 pF/m
+constexpr double kTwoPiTimesPermittivity = 55.5559244860819;   // 2 pi x 8.842 pF/m
 constexpr double kFewestLayersForLayerCapacitance = 1.9;
 constexpr double kNegligibleLayerSpaces = 1000000;
 constexpr double kPicofaradsPerMillimetreOfSize = 0.033;
@@ -36,7 +36,7 @@ void calculate_record(DesignRecord& r, CalculationScratch& s) {
   const double turns_by_radius = r.N * s.AA;
   r.UH = 4 * (turns_by_radius * turns_by_radius) / (30 * s.AA + 45 * s.BB + 50 * s.CC) / 25.4;
   // Turns spaced apart by their insulation add inductance as the ratio falls.
-  r.UH = r.UH + r.N * 0.00125 * s.AA * (std::log(1 / r.RATIO) + 0.155);
+  r.UH = r.UH + round_wire_correction_uh(r.N, s.AA, r.RATIO);
   r.X = r.F * kTwoPi * r.UH / 1000;
   r.PF = kPicofaradsPerReciprocalKilohertzOhm / r.F / r.X;
   if (r.PF > kGreatestResonatingPicofarads) r.PF = kGreatestResonatingPicofarads;

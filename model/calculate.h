@@ -7,6 +7,8 @@
 // for the larger outer dimension. All figures are approximations for non-critical coils.
 #pragma once
 
+#include <cmath>
+
 #include "model/design.h"
 
 namespace layerwind {
@@ -24,6 +26,15 @@ struct CalculationScratch {
 // The resistance-ratio law: the factor by which resistance rises for an argument t >= 0.
 // A polynomial up to t = 4 inclusive, a rational form above it; never below 1.
 double G(double t);
+
+// The calculation's correction for round wire spaced by its insulation, microhenries: the
+// inductance that N round wires at the ratio RATIO of bare to overall diameter add to N turns
+// spread evenly over the cross-section, on a winding of mean radius AA mm. It follows Rosa and
+// Grover's correction for round wire, N x 0.00125 x AA x (ln(1 / RATIO) + 0.155), and grows as
+// RATIO falls.
+inline double round_wire_correction_uh(double N, double AA, double RATIO) {
+  return N * 0.00125 * AA * (std::log(1 / RATIO) + 0.155);
+}
 
 // Reads the six inputs of `record` and writes its results and working values. Relies on the
 // input limits: within them every divisor is positive and every logarithm defined.

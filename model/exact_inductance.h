@@ -7,6 +7,8 @@
 // cross-section, times N squared. No terminal code and no input or output here.
 #pragma once
 
+#include "model/design.h"
+
 namespace layerwind {
 
 // Points of each Gauss-Legendre panel; the default reaches a relative accuracy far below 1e-5
@@ -24,5 +26,28 @@ double filament_mutual_inductance(double r1, double r2, double z);
 // radii across or long. `points` (2 to kExactMostPoints) sets the refinement. The cost does
 // not depend on N: the result is N squared times the inductance of one turn.
 double exact_inductance(double A, double B, double C, double N, int points = kExactDefaultPoints);
+
+// The exact inductance of a design compared like with like. The formula the calculation uses
+// (UH) is Wheeler's value plus a correction for round wire spaced by its insulation; the
+// uniform-current value lacks that correction, so for few turns or thin wire the two differ by
+// up to some 20 % that is no error of the formula. The exact inductance adds the same
+// correction (round_wire_correction_uh) to the uniform-current value. Against sums over the
+// real round-wire turns of 504 windings of whole turns (1 to 20 layers of 1 to 40 turns, wire
+// ratio 0.2 to 0.9, inside diameter 5 to 100 pitches) it comes within -0.02 to +1.02 %, where
+// the uniform-current value alone is up to 23 % low. Wound nearer the axis the correction, made
+// for turns large beside the wire, overstates: up to +2.4 % at an inside diameter of 3 pitches,
+// +4.6 % at 2 and +12 % at 1.
+struct ExactInductance {
+  double inductance_sheet_uh = 0;    // N turns at uniform current density, microhenries
+  double inductance_exact_uh = 0;    // the sheet value plus the round-wire correction
+  double formula_error_percent = 0;  // UH over the exact value, less one, in per cent
+};
+
+// From a record that CALCULATE has filled in: reads A, B, C, N, RATIO and UH. NaN figures
+// where exact_inductance gives NaN (sections no coil has). Costs well under 2 ms.
+ExactInductance exact_inductance_of(const DesignRecord& calculated);
+
+// `formula_uh` over `exact_uh`, less one, in per cent; positive when the formula is high.
+double formula_error_percent(double formula_uh, double exact_uh);
 
 }  // namespace layerwind

@@ -13,9 +13,7 @@
 namespace layerwind {
 namespace {
 
-bool usable(double value) {
-  return std::isfinite(value) && value > 0;
-}
+bool usable(double value) { return std::isfinite(value) && value > 0; }
 
 // The expansions about each wire take its radius as small beside its turn's; they lose accuracy
 // as it grows to a good part of it, and mean nothing once the innermost turn's wire would reach

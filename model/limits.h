@@ -3,20 +3,25 @@
 // condition is strict, so a value exactly on its limit stays untouched.
 #pragma once
 
+#include "model/design.h"
+
 namespace layerwind {
 
-inline constexpr double kLeastInsideDiameter = 1;   // mm
+inline constexpr double kLeastInsideDiameter = 1;     // mm
 inline constexpr double kLeastRadialClearance = 0.1;  // mm that B must clear A by
-inline constexpr double kLeastLength = 0.1;         // mm
+inline constexpr double kLeastLength = 0.1;           // mm
 inline constexpr double kLeastTurns = 6;
 inline constexpr double kLeastRatio = 0.2;
 inline constexpr double kGreatestRatio = 0.9;
-inline constexpr double kLowestFrequency = 0.05;    // kHz
-inline constexpr double kHighestFrequency = 3000;   // kHz
+inline constexpr double kLowestFrequency = 0.05;   // kHz
+inline constexpr double kHighestFrequency = 3000;  // kHz
 
-// Applies all eight rules, in this order, each to the record as the ones before left it:
-// F low, F high, N, A, B (against the A just limited), C, RATIO high, RATIO low.
-// Reads and writes A, B, C, N, RATIO, F.
+// Applies all eight rules to `record`, in this order, each to the record as the ones before
+// left it: F low, F high, N, A, B (against the A just limited), C, RATIO high, RATIO low.
+// Reads and writes A, B, C, N, RATIO, F; no other field.
+void limit_inputs(DesignRecord& record);
+
+// limit_inputs on the process-wide `design`.
 void LIMITINPUTS();
 
 // The entry checks: each applies only the rules of its own input, as its entry routine

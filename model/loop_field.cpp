@@ -26,31 +26,17 @@ struct Dual {
   Dual() = default;
   Dual(double value, double derivative = 0) : v(value), d(derivative) {}
 };
-Dual operator+(Dual a, Dual b) {
-  return {a.v + b.v, a.d + b.d};
-}
-Dual operator-(Dual a, Dual b) {
-  return {a.v - b.v, a.d - b.d};
-}
-Dual operator*(Dual a, Dual b) {
-  return {a.v * b.v, a.d * b.v + a.v * b.d};
-}
-Dual operator/(Dual a, Dual b) {
-  return {a.v / b.v, (a.d * b.v - a.v * b.d) / (b.v * b.v)};
-}
+Dual operator+(Dual a, Dual b) { return {a.v + b.v, a.d + b.d}; }
+Dual operator-(Dual a, Dual b) { return {a.v - b.v, a.d - b.d}; }
+Dual operator*(Dual a, Dual b) { return {a.v * b.v, a.d * b.v + a.v * b.d}; }
+Dual operator/(Dual a, Dual b) { return {a.v / b.v, (a.d * b.v - a.v * b.d) / (b.v * b.v)}; }
 Dual sqrt(Dual a) {
   const double root = std::sqrt(a.v);
   return {root, a.d / (2 * root)};
 }
-double sqrt(double a) {
-  return std::sqrt(a);
-}
-double value(double a) {
-  return a;
-}
-double value(Dual a) {
-  return a.v;
-}
+double sqrt(double a) { return std::sqrt(a); }
+double value(double a) { return a; }
+double value(Dual a) { return a.v; }
 
 // K, E and D = (K - E) / m by the arithmetic-geometric mean of 1 and sqrt(1 - m), from m and
 // from 1 - m given separately: a_n, b_n converge to M, K = pi / (2M), and with c_0^2 = m,

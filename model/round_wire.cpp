@@ -79,9 +79,7 @@ std::complex<double> internal_impedance_ratio(double q) {
   return parts.part[0] / parts.part[1];
 }
 
-double skin_factor(double q) {
-  return internal_impedance_ratio(q).real();
-}
+double skin_factor(double q) { return internal_impedance_ratio(q).real(); }
 
 std::complex<double> harmonic_response(int m, double q) {
   if (m < 1 || m > kHighestHarmonic || std::isnan(q) || q < 0) {

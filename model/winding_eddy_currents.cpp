@@ -68,9 +68,7 @@ double binomial(int n, int k) {
 }
 
 // (-1)^m C(n+m-1, m): how multipole n at offset t feeds harmonic m.
-double coupling(int n, int m) {
-  return (m % 2 ? -1 : 1) * binomial(n + m - 1, m);
-}
+double coupling(int n, int m) { return (m % 2 ? -1 : 1) * binomial(n + m - 1, m); }
 
 class Winding {
  public:

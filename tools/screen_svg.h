@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/screen.h"
+#include "console/screen.h"
 
 namespace layerwind {
 

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <fstream>
 
-#include "main/main_loop.h"
-#include "support/scripted_terminal.h"
+#include "app/main_loop.h"
+#include "console/scripted_terminal.h"
+#include "console/terminal.h"
 #include "tools/screen_svg.h"
-#include "ui/terminal.h"
 
 namespace {
 
@@ -17,19 +17,18 @@ constexpr const char* kDesignOneKeys = "E20 40 20 200 0.85 1000\r";
 }  // namespace
 
 int main(int argc, char** argv) {
-  using layerwind::test_support::kScriptExhausted;
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s OUTPUT.svg\n", argv[0]);
     return 2;
   }
-  layerwind::test_support::ScriptedTerminal keys;
+  layerwind::ScriptedTerminal keys;
   keys.type(kDesignOneKeys);
   layerwind::use_terminal(&keys);
   const int status = layerwind::run_program();
   layerwind::use_terminal(nullptr);
-  if (status != kScriptExhausted) {
-    std::fprintf(stderr, "%s: the program ended with status %d before the keys ran out\n",
-                 argv[0], status);
+  if (status != layerwind::kScriptExhausted) {
+    std::fprintf(stderr, "%s: the program ended with status %d before the keys ran out\n", argv[0],
+                 status);
     return 1;
   }
   std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);

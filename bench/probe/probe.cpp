@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "bench/probe/minimal_update.h"
-#include "bench/probe/terminal_run.h"
+#include "bench/probe/snapshot.h"
 
 namespace layerwind::probe {
 namespace {
@@ -78,18 +78,19 @@ struct Start {
 
 // The screen a program shows once it has drawn everything and waits for a key.
 Snapshot settled_screen(const Program& program) {
-  TerminalRun run(program.path);
+  PtySession run(program.path, probe_options());
   run.read_until_quiet(kScreenQuiet);
-  Snapshot screen = run.snapshot();
-  run.finish(program.quit_keys);
+  Snapshot screen = snapshot(run);
+  finish(run, program.quit_keys);
   return screen;
 }
 
 std::optional<Start> time_start(const Program& program, const Snapshot& drawn) {
-  TerminalRun run(program.path);
-  const std::optional<Clock::time_point> shown = run.read_until_showing(drawn);
+  PtySession run(program.path, probe_options());
+  const std::optional<Clock::time_point> shown =
+      run.read_until([&] { return snapshot(run) == drawn; });
   if (!shown) return std::nullopt;
-  const long peak = run.finish(program.quit_keys);
+  const long peak = finish(run, program.quit_keys);
   if (peak < 0) return std::nullopt;
   return Start{milliseconds_between(run.started(), *shown), static_cast<double>(peak)};
 }
@@ -124,14 +125,14 @@ bool compare_starts(const Program& ours, const Program& floor, int starts) {
   std::printf("Start to a fully drawn first screen, medians of %d starts each, alternately\n",
               starts);
   std::printf("  %-22s %10s %10s %7s   %s\n", "", ours.name, floor.name, "ratio", "target");
-  std::printf("  %-22s %7.2f ms %7.2f ms %7.2f   <= %.1f x floor: %s\n", "time", time,
-              floor_time, ratio(time, floor_time), kStartTargetRatio,
+  std::printf("  %-22s %7.2f ms %7.2f ms %7.2f   <= %.1f x floor: %s\n", "time", time, floor_time,
+              ratio(time, floor_time), kStartTargetRatio,
               verdict(ratio(time, floor_time) <= kStartTargetRatio));
-  std::printf("  %-22s %6.2f MiB %6.2f MiB %7.2f   <= %.0f x floor and <= %.0f MiB: %s\n",
-              "peak resident memory", peak, floor_peak, ratio(peak, floor_peak),
-              kMemoryTargetRatio, kMemoryTargetMebibytes,
-              verdict(ratio(peak, floor_peak) <= kMemoryTargetRatio &&
-                      peak <= kMemoryTargetMebibytes));
+  std::printf(
+      "  %-22s %6.2f MiB %6.2f MiB %7.2f   <= %.0f x floor and <= %.0f MiB: %s\n",
+      "peak resident memory", peak, floor_peak, ratio(peak, floor_peak), kMemoryTargetRatio,
+      kMemoryTargetMebibytes,
+      verdict(ratio(peak, floor_peak) <= kMemoryTargetRatio && peak <= kMemoryTargetMebibytes));
   std::printf("\n");
   return true;
 }
@@ -147,20 +148,20 @@ struct KeyFigures {
   double cpu_us = 0;
 };
 
-KeyFigures press(TerminalRun& run, char key, MinimalUpdate* floor) {
-  const Snapshot before = run.snapshot();
+KeyFigures press(PtySession& run, char key, MinimalUpdate* floor) {
+  const Snapshot before = snapshot(run);
   const long writes = run.write_calls();
   const auto cpu = run.cpu_time();
   const Clock::time_point pressed = Clock::now();
   run.send(std::string(1, key));
-  const Output output = run.read_until_quiet(kUpdateQuiet);
+  const pty::Arrival output = run.read_until_quiet(kUpdateQuiet);
   KeyFigures figures;
   figures.cpu_us = std::chrono::duration<double, std::micro>(run.cpu_time() - cpu).count();
   figures.writes = static_cast<double>(run.write_calls() - writes);
   figures.bytes = static_cast<double>(output.bytes);
   if (output.first) figures.first_ms = milliseconds_between(pressed, *output.first);
   if (output.last) figures.end_ms = milliseconds_between(pressed, *output.last);
-  if (floor != nullptr) figures.minimal = static_cast<double>(floor->bytes(before, run.snapshot()));
+  if (floor != nullptr) figures.minimal = static_cast<double>(floor->bytes(before, snapshot(run)));
   return figures;
 }
 
@@ -173,18 +174,18 @@ struct Session {
 Session step_design_one(const Program& program, const Options& options) {
   Session session;
   MinimalUpdate floor(kTerminalType);
-  TerminalRun run(program.path);
+  PtySession run(program.path, probe_options());
   run.read_until_quiet(kScreenQuiet);
   run.send("E");
   run.read_until_quiet(kScreenQuiet);
   run.send(std::string(kDesignOneInputs) + "\r");
   run.read_until_quiet(kScreenQuiet);
-  session.screens.push_back(run.snapshot());
+  session.screens.push_back(snapshot(run));
   for (int i = 0; i < options.presses; ++i) {
     session.keys.push_back(press(run, options.key, &floor));
-    session.screens.push_back(run.snapshot());
+    session.screens.push_back(snapshot(run));
   }
-  session.peak_kibibytes = run.finish(program.quit_keys);
+  session.peak_kibibytes = finish(run, program.quit_keys);
   return session;
 }
 
@@ -213,10 +214,10 @@ std::vector<KeyFigures> replay(const Program& replayer, const std::vector<Snapsh
   close(fd);
   std::vector<KeyFigures> keys;
   if (save_screens(screens, path)) {
-    TerminalRun run(replayer.path, {path});
+    PtySession run(replayer.path, probe_options({path}));
     run.read_until_quiet(kScreenQuiet);
     for (size_t i = 1; i < screens.size(); ++i) keys.push_back(press(run, key, nullptr));
-    run.finish(replayer.quit_keys);
+    finish(run, replayer.quit_keys);
   }
   unlink(path);
   return keys;
@@ -240,9 +241,10 @@ void print_keys(const Session& session, const std::vector<KeyFigures>& floor, ch
   for (size_t i = 0; i < session.keys.size(); ++i) {
     const KeyFigures& ours = session.keys[i];
     const KeyFigures bare = i < floor.size() ? floor[i] : KeyFigures{};
-    std::printf("  %4zu %6.0f %8.0f %6.2f %7.0f %7.3f ms %7.3f ms %5.1f us | %6.0f %6.0f %6.3f ms\n",
-                i + 1, ours.bytes, ours.minimal, ratio(ours.bytes, ours.minimal), ours.writes,
-                ours.first_ms, ours.end_ms, ours.cpu_us, bare.bytes, bare.writes, bare.end_ms);
+    std::printf(
+        "  %4zu %6.0f %8.0f %6.2f %7.0f %7.3f ms %7.3f ms %5.1f us | %6.0f %6.0f %6.3f ms\n", i + 1,
+        ours.bytes, ours.minimal, ratio(ours.bytes, ours.minimal), ours.writes, ours.first_ms,
+        ours.end_ms, ours.cpu_us, bare.bytes, bare.writes, bare.end_ms);
   }
   const double bytes = median_of(session.keys, &KeyFigures::bytes);
   const double minimal = median_of(session.keys, &KeyFigures::minimal);
@@ -251,12 +253,11 @@ void print_keys(const Session& session, const std::vector<KeyFigures>& floor, ch
   const double floor_end = median_of(floor, &KeyFigures::end_ms);
   const double cpu = median_of(session.keys, &KeyFigures::cpu_us);
   std::printf("\nMedians per key\n");
-  std::printf("  %-30s %8.0f   minimal %.0f, ratio %.2f   <= %.1f x minimal: %s\n",
-              "bytes written", bytes, minimal, ratio(bytes, minimal), kBytesTargetRatio,
+  std::printf("  %-30s %8.0f   minimal %.0f, ratio %.2f   <= %.1f x minimal: %s\n", "bytes written",
+              bytes, minimal, ratio(bytes, minimal), kBytesTargetRatio,
               verdict(ratio(bytes, minimal) <= kBytesTargetRatio));
-  std::printf("  %-30s %8.0f   bare ncurses %.0f   1 for every key: %s\n",
-              "write() calls (most)", most_writes,
-              floor.empty() ? 0 : std::ranges::max(column(floor, &KeyFigures::writes)),
+  std::printf("  %-30s %8.0f   bare ncurses %.0f   1 for every key: %s\n", "write() calls (most)",
+              most_writes, floor.empty() ? 0 : std::ranges::max(column(floor, &KeyFigures::writes)),
               verdict(most_writes == 1));
   std::printf("  %-30s %5.3f ms   bare ncurses %.3f ms, ratio %.2f   <= %.1f ms: %s\n",
               "key to end of update", end, floor_end, ratio(end, floor_end),
@@ -264,9 +265,10 @@ void print_keys(const Session& session, const std::vector<KeyFigures>& floor, ch
   std::printf("  %-30s %5.3f ms   bare ncurses %.3f ms\n", "key to first byte",
               median_of(session.keys, &KeyFigures::first_ms),
               median_of(floor, &KeyFigures::first_ms));
-  std::printf("  %-30s %5.1f us   bare ncurses %.1f us   (waking, reading the key and all;"
-              " make bench times a pass)\n",
-              "CPU time per key", cpu, median_of(floor, &KeyFigures::cpu_us));
+  std::printf(
+      "  %-30s %5.1f us   bare ncurses %.1f us   (waking, reading the key and all;"
+      " make bench times a pass)\n",
+      "CPU time per key", cpu, median_of(floor, &KeyFigures::cpu_us));
   std::printf("  %-30s %5.2f MiB   (<= %.0f MiB)\n", "peak resident memory, session",
               static_cast<double>(session.peak_kibibytes) / 1024, kMemoryTargetMebibytes);
 }

@@ -1,6 +1,6 @@
 #include "tests/e2e/e2e_checks.h"
 
-#include "support/golden.h"
+#include "tests/support/golden.h"
 
 namespace layerwind::e2e {
 

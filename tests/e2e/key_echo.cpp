@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "ui/console.h"
-#include "ui/keyboard.h"
-#include "ui/ncurses_terminal.h"
+#include "console/console.h"
+#include "input/keyboard.h"
+#include "terminal/session.h"
 
 namespace {
 
@@ -55,6 +55,4 @@ int echo_keys() {
 
 }  // namespace
 
-int main() {
-  return layerwind::run_with_terminal(echo_keys);
-}
+int main() { return layerwind::run_with_terminal(echo_keys); }

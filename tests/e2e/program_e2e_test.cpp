@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "support/program_fixture.h"
+#include "terminal/cell_style.h"
 #include "tests/e2e/e2e_checks.h"
-#include "tests/e2e/pty_session.h"
-#include "ui/cell_style.h"
+#include "tests/pty/pty_session.h"
+#include "tests/support/program_fixture.h"
 
 namespace layerwind::e2e {
 namespace {
@@ -71,8 +71,7 @@ TEST_P(ProgramUpdates, LeaveEveryCellAsTheScreenAsks) {
 
 INSTANTIATE_TEST_SUITE_P(Terminals, ProgramUpdates,
                          ::testing::Values(TerminalKind{"xterm-256color", 256},
-                                           TerminalKind{"xterm", 8},
-                                           TerminalKind{"xterm-mono", 0}),
+                                           TerminalKind{"xterm", 8}, TerminalKind{"xterm-mono", 0}),
                          [](const auto& info) {
                            std::string name = info.param.term;
                            for (char& c : name) {

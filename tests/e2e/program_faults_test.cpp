@@ -10,10 +10,10 @@
 #include <random>
 #include <string>
 
-#include "support/program_fixture.h"
 #include "tests/e2e/e2e_checks.h"
-#include "tests/e2e/pty_session.h"
-#include "ui/number_format.h"
+#include "tests/pty/pty_session.h"
+#include "tests/support/program_fixture.h"
+#include "text/number_format.h"
 
 namespace layerwind::e2e {
 namespace {

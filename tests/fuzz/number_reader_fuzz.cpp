@@ -13,15 +13,15 @@
 #include <string_view>
 #include <vector>
 
-#include "support/scripted_terminal.h"
-#include "ui/console.h"
-#include "ui/keyboard.h"
-#include "ui/line_input.h"
-#include "ui/program_exit.h"
+#include "app/main_loop.h"
+#include "console/program_exit.h"
+#include "console/scripted_terminal.h"
+#include "input/line_input.h"
+#include "text/number_grammar.h"
 
 namespace {
 
-using layerwind::test_support::ScriptedTerminal;
+using layerwind::ScriptedTerminal;
 
 constexpr std::size_t kLongestLine = 126;
 constexpr std::size_t kCountedLength = 64;
@@ -74,9 +74,7 @@ Expected by_grammar(std::string_view whole_word) {
   return {true, value == 0 ? 0.0 : value};
 }
 
-bool same(double a, double b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
+bool same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 void check_word(std::string_view word, bool readable, double value) {
   const Expected expected = by_grammar(word);
@@ -153,10 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The same bytes typed as keys, then read word by word.
   ScriptedTerminal keys;
   keys.type(input).type("\r");
+  layerwind::reset_program();
   layerwind::use_terminal(&keys);
-  layerwind::reset_console();
-  layerwind::reset_keyboard();
-  layerwind::reset_line_input();
   read_every_word(typed_lines(input));
   layerwind::use_terminal(nullptr);
   return 0;

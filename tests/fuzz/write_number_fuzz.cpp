@@ -11,8 +11,9 @@
 #include <cstring>
 #include <string>
 
-#include "ui/console.h"
-#include "ui/number_format.h"
+#include "console/console.h"
+#include "screens/value_fields.h"
+#include "text/number_format.h"
 
 namespace {
 

@@ -6,21 +6,13 @@
 #include <cmath>
 #include <vector>
 
-#include "model/calculate.h"
 #include "model/copper.h"
 #include "model/turn_lattice.h"
 #include "model/winding_eddy_currents.h"
+#include "tests/model/calculated.h"
 
 namespace layerwind {
 namespace {
-
-DesignRecord calculated(const DesignInputs& inputs) {
-  DesignRecord record;
-  set_inputs(record, inputs);
-  CalculationScratch scratch;
-  calculate_record(record, scratch);
-  return record;
-}
 
 const double kCopperAt20 = copper::resistivity_at(20);
 

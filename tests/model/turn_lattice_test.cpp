@@ -5,18 +5,10 @@
 #include <cmath>
 #include <numeric>
 
-#include "model/calculate.h"
+#include "tests/model/calculated.h"
 
 namespace layerwind {
 namespace {
-
-DesignRecord calculated(const DesignInputs& inputs) {
-  DesignRecord record;
-  set_inputs(record, inputs);
-  CalculationScratch scratch;
-  calculate_record(record, scratch);
-  return record;
-}
 
 double total(const LatticeLines& lines) {
   return std::accumulate(lines.weight.begin(), lines.weight.end(), 0.0);

@@ -12,69 +12,69 @@
 #include <cstdlib>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "main/main_loop.h"
+#include "app/main_loop.h"
+#include "console/console.h"
+#include "console/screen.h"
+#include "console/terminal.h"
+#include "input/keyboard.h"
+#include "input/line_input.h"
 #include "model/design.h"
+#include "model/fields.h"
 #include "model/limits.h"
-#include "support/program_fixture.h"
-#include "ui/console.h"
-#include "ui/keyboard.h"
-#include "ui/line_input.h"
-#include "ui/number_format.h"
-#include "ui/screen.h"
-#include "ui/terminal.h"
+#include "screens/form_screen.h"
+#include "screens/results_screen.h"
+#include "screens/value_fields.h"
+#include "tests/support/program_fixture.h"
+#include "text/number_format.h"
 
 namespace layerwind {
 namespace {
 
-using test_support::kScriptExhausted;
-using test_support::reset_program;
 using test_support::screen_after;
 
 constexpr int kStormKeys = 20000;
 constexpr std::string_view kResultsKeys = "0123456789FILNOQRSXZ[]";
 constexpr std::uint32_t kSeed = 20240611;
 
-// A value field: where it is, its format, and the value it must show.
+// A value field in screen coordinates, and the input it belongs to (A, B, C, N, RATIO, F are
+// 0 to 5; -1 for a result).
 struct Field {
+  ValueField place;
   int row;
   int column;
   int width;
   int decimals;
-  double (*value)();
+  int input;
+
+  // The value it must show.
+  double value() const { return shown_value(place, design); }
 };
 
-constexpr double kInch = 25.4;
+int input_of(const ValueField& field) {
+  for (size_t i = 0; i < std::size(kInputFields); ++i) {
+    if (kInputFields[i].member == field.member) return static_cast<int>(i);
+  }
+  return -1;
+}
 
-// The form panel's nine fields, in the order of the six inputs (inches after millimetres).
-const Field kInputFields[] = {
-    {2, 38, 8, 1, [] { return design.A; }}, {2, 52, 8, 3, [] { return design.A / kInch; }},
-    {3, 38, 8, 1, [] { return design.B; }}, {3, 52, 8, 3, [] { return design.B / kInch; }},
-    {4, 38, 8, 1, [] { return design.C; }}, {4, 52, 8, 3, [] { return design.C / kInch; }},
-    {5, 38, 8, 1, [] { return design.N; }}, {6, 38, 8, 3, [] { return design.RATIO; }},
-    {6, 72, 8, 2, [] { return design.F; }},
-};
-// Which input each of the nine fields belongs to: A, B, C, N, RATIO, F are 0 to 5.
-constexpr int kInputOfField[] = {0, 0, 1, 1, 2, 2, 3, 4, 5};
+// The fields of a panel whose window starts in screen row `top`.
+std::vector<Field> on_screen(std::span<const ValueField> fields, int top) {
+  std::vector<Field> placed;
+  for (const ValueField& f : fields) {
+    placed.push_back({f, f.row + top - 1, f.column, f.width, f.decimals, input_of(f)});
+  }
+  return placed;
+}
 
-const Field kResultFields[] = {
-    {9, 30, 10, 1, [] { return design.UH; }},
-    {10, 30, 10, 1, [] { return design.X; }},
-    {11, 30, 10, 0, [] { return design.Q; }},
-    {12, 30, 10, 1, [] { return design.CS; }},
-    {13, 30, 10, 2, [] { return design.FSELF; }},
-    {14, 30, 10, 0, [] { return design.PF; }},
-    {16, 30, 10, 2, [] { return design.DIA; }},
-    {16, 56, 6, 3, [] { return design.DIA / kInch; }},
-    {17, 30, 10, 1, [] { return design.AWG; }},
-    {18, 30, 10, 2, [] { return design.LEN; }},
-    {18, 50, 6, 1, [] { return design.LEN * 3.28; }},
-    {20, 30, 10, 1, [] { return design.N1; }},
-    {21, 30, 10, 1, [] { return design.N2; }},
-};
+// The form panel's nine fields, in the order of the six inputs (inches after millimetres),
+// and the results panel's thirteen.
+const std::vector<Field> kFormOnScreen = on_screen(form_fields(), 1);
+const std::vector<Field> kResultsOnScreen = on_screen(result_fields(), 8);
 
 std::string text_at(const Screen& screen, int row, int column, int width) {
   std::string text;
@@ -84,9 +84,7 @@ std::string text_at(const Screen& screen, int row, int column, int width) {
   return text;
 }
 
-bool blank(const std::string& text) {
-  return text.find_first_not_of(' ') == std::string::npos;
-}
+bool blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
 // Where the program is, judged by its screen alone.
 enum class Place { Introduction, Notes, Entry, Working };
@@ -193,7 +191,7 @@ std::optional<Observation> observe(const Screen& screen, const References& refs)
 // rounding tie can take that unit away, but never more.
 void check_shown_limits(const Screen& screen) {
   auto shown = [&](int field) {
-    const Field& f = kInputFields[field];
+    const Field& f = kFormOnScreen[static_cast<size_t>(field)];
     return std::strtod(text_at(screen, f.row, f.column, f.width).c_str(), nullptr);
   };
   EXPECT_GE(shown(0), 1.0);
@@ -222,11 +220,11 @@ class DesignScreenCheck {
   void pass(const Screen& screen) {
     EXPECT_TRUE(record_within_limits());
     bool every_input_fits = true;
-    for (const Field& field : kInputFields) {
+    for (const Field& field : kFormOnScreen) {
       const bool fits = check_field(screen, field, LIGHTGREEN);
       every_input_fits = every_input_fits && fits;
     }
-    for (const Field& field : kResultFields) check_field(screen, field, YELLOW);
+    for (const Field& field : kResultsOnScreen) check_field(screen, field, YELLOW);
     if (every_input_fits) check_shown_limits(screen);
     // Label cells, colours included, as on the reference; rows written over keep at least
     // their region's colours.
@@ -255,16 +253,15 @@ class DesignScreenCheck {
     if (!first_key) return;
     EXPECT_TRUE(design_screen_coloured(screen));
     if (seen.again) return;
-    for (size_t i = 0; i < std::size(kInputFields); ++i) {
-      const Field& field = kInputFields[i];
-      if (kInputOfField[i] < seen.entry) {
+    for (const Field& field : kFormOnScreen) {
+      if (field.input < seen.entry) {
         check_field(screen, field, LIGHTGREEN);
       } else {
         EXPECT_TRUE(blank(text_at(screen, field.row, field.column, field.width)))
             << "row " << field.row << " before its input was typed";
       }
     }
-    for (const Field& field : kResultFields) {
+    for (const Field& field : kResultsOnScreen) {
       EXPECT_TRUE(blank(text_at(screen, field.row, field.column, field.width)));
     }
   }
@@ -278,8 +275,8 @@ class DesignScreenCheck {
         auto mark = [&](const Field& f) {
           for (int c = f.column; c < f.column + f.width; ++c) cells[f.row][c] = true;
         };
-        std::for_each(std::begin(kInputFields), std::end(kInputFields), mark);
-        std::for_each(std::begin(kResultFields), std::end(kResultFields), mark);
+        std::for_each(kFormOnScreen.begin(), kFormOnScreen.end(), mark);
+        std::for_each(kResultsOnScreen.begin(), kResultsOnScreen.end(), mark);
       }
     };
     static const Mask mask;

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "ui/screen.h"
+#include "console/screen.h"
 
 namespace layerwind::test_support {
 

@@ -7,24 +7,16 @@
 #include <string>
 #include <string_view>
 
-#include "main/main_loop.h"
+#include "app/main_loop.h"
+#include "console/console.h"
+#include "console/screen.h"
+#include "console/scripted_terminal.h"
+#include "console/terminal.h"
+#include "input/keyboard.h"
+#include "input/line_input.h"
 #include "model/design.h"
-#include "support/scripted_terminal.h"
-#include "ui/console.h"
-#include "ui/keyboard.h"
-#include "ui/line_input.h"
-#include "ui/screen.h"
-#include "ui/terminal.h"
 
 namespace layerwind::test_support {
-
-// Everything the program keeps between keys back as at start-up.
-inline void reset_program() {
-  reset_design();
-  reset_console();
-  reset_keyboard();
-  reset_line_input();
-}
 
 // The screen the whole program shows once it has taken `keys`, typed from a fresh start.
 inline Screen screen_after(std::string_view keys) {
@@ -54,6 +46,7 @@ class ProgramTest : public ::testing::Test {
   // Starts the program afresh, as a new run, with `text` typed from the start.
   int rerun(std::string_view text) {
     reset_program();
+    use_terminal(&keys);
     return run(text);
   }
 

@@ -1,0 +1,49 @@
+// Warnings for a builder: short, plain sentences saying where a calculated design leaves the
+// ground the model stands on, or asks for wire that cannot be bought.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/design.h"
+#include "model/wire_figures.h"
+
+namespace layerwind {
+
+// When each warning is given.
+inline constexpr double kNearResonanceShare = 0.7;     // F above this share of FSELF
+inline constexpr double kSkinDepthsInRadius = 1.5;     // DIA / 2 over this many skin depths
+inline constexpr double kFormulaTolerancePercent = 5;  // UH this far from the exact value
+
+enum class WarningKind {
+  not_finite,              // a result or figure is infinite or NaN; the sentence names them,
+                           // results by their keys in model/fields.h, figures by their names
+  near_self_resonance,     // F above 0.7 of FSELF: reactance and Q mean little there
+  under_one_layer,         // N1 < 1
+  under_one_turn,          // N2 < 1: less than one turn per layer
+  wire_outside_tables,     // DIA outside the metric enamelled sizes (0.050 to 3.150 mm); the
+                           // sentence also says when it is outside AWG 4/0 to 56
+  skin_effect,             // DIA / 2 over 1.5 skin depths at F
+  formula_far_from_exact,  // UH more than 5 % from the exact inductance (when given)
+  ratio_above_grade_1,     // RATIO above DIA over grade 1's overall diameter: the wire with
+                           // the thinnest enamel is thicker than the pitch
+  ratio_below_grade_3,     // RATIO below DIA over grade 3's overall diameter: the turns lie
+                           // farther apart than the thickest enamel would put them
+};
+
+struct Warning {
+  WarningKind kind;
+  std::string text;  // one sentence, with its figures and units, ending in a full stop
+};
+
+// The warnings of a design that CALCULATE (or calculate_record) has filled in, in the order of
+// WarningKind; none when nothing calls for one. `celsius` is the wire's temperature, for the
+// skin depth. `inductance_exact_uh`, when given, is compared with UH (see exact_inductance.h).
+// "The overall diameter" of a grade is wire::overall_diameter's: published or interpolated
+// from the sizes around DIA; where the metric table has none for DIA, no ratio warning is
+// given. A check whose figures are not finite is not made: the not_finite warning covers it.
+std::vector<Warning> warnings(const DesignRecord& calculated, double celsius = kRoomCelsius,
+                              std::optional<double> inductance_exact_uh = std::nullopt);
+
+}  // namespace layerwind
