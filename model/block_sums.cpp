@@ -71,14 +71,14 @@ void add_piece(Sums& sums, double weight, double x, double alpha, double beta, d
   };
   const Complex u1(y1, x), u0(y0, x);
   const auto upper = primitives(u1), lower = primitives(u0);
-  const Complex lead(alpha, -beta * x);
+  const Complex constant(alpha, -beta * x);
   auto integral = [&](int n) {
-    return lead * (upper[n] - lower[n]) + beta * (upper[n - 1] - lower[n - 1]);
+    return constant * (upper[n] - lower[n]) + beta * (upper[n - 1] - lower[n - 1]);
   };
   for (int n = 1; n <= kMostSumOrder; ++n) sums.power[n] += weight * integral(n);
   const double plain = alpha * (y1 - y0) + beta * (y1 * y1 - y0 * y0) / 2;
   auto log_primitive = [&](Complex u, Complex log_u) {
-    return lead * (u * log_u - u) + beta * (u * u * log_u / 2.0 - u * u / 4.0);
+    return constant * (u * log_u - u) + beta * (u * u * log_u / 2.0 - u * u / 4.0);
   };
   sums.log_distance += weight * (log_primitive(u1, upper[1]) - log_primitive(u0, lower[1])).real();
   sums.direction += weight * (plain - Complex(0, 2 * x) * integral(1));

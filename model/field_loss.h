@@ -7,7 +7,8 @@
 //
 // Against finite-element solutions of the eddy-current problem for multi-layer and single-layer
 // coils from 1 kHz to 3 MHz (radius up to 11 skin depths) the loss came within 0.6 % and the
-// inductance at F within 0.1 %.
+// fall of the inductance within 0.1 % of the inductance; Q is then as close as the model's
+// low-frequency inductance (within 2.5 % there).
 #pragma once
 
 #include "model/design.h"

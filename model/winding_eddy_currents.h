@@ -19,11 +19,19 @@
 // the uniform field and its gradient from the other turns' currents, and the field of the
 // other turns' eddy dipoles (rings of dipoles, from the loop field's derivatives). So does the
 // turn's own ring: its curvature puts a uniform axial field of I (ln(8r/a) - 3/2) / (4 pi r)
-// across the wire, which with the longer path round the outside of the wire gives a thin ring's
-// high-frequency resistance exactly to order (a/r)^2 (from the expansion of a filament's flux
-// function near the filament, psi ~ (mu0 I r / 2 pi)[ln(8r/rho) - 2] + (mu0 I / 4 pi) rho cos
-// theta [ln(8r/rho) - 1]). The short-range couplings of higher order, which fall as the
-// distance to the power -3 or faster, are taken between straight wires over a few pitches.
+// across the wire. That is what a perfectly conducting thin ring's surface current gives: from
+// the expansion of a filament's flux function near the filament, psi ~ (mu0 I r / 2 pi)
+// [ln(8r/rho) - 2] + (mu0 I / 4 pi) rho cos theta [ln(8r/rho) - 1], its ring carries
+// I / (2 pi a) [1 - (a/r)(ln(8r/a) - 1/2) cos theta] and with the longer path round the outside
+// has 1 + (a/r)^2 [(ln(8r/a) - 3/2)^2 - 1] / 2 times a straight wire's resistance; the uniform
+// field gives the same but for the last term. The short-range couplings of higher order, which
+// fall as the distance to the power -3 or faster, are taken between straight wires over a few
+// pitches.
+//
+// Where a grid point stands for a block of turns (model/turn_lattice.h), the block's turns are
+// taken to behave alike, and near blocks couple through the sums over their turns of the
+// straight-wire couplings and of the near field a ring's curvature adds (model/block_sums.h),
+// in place of the single ring that stands for a block farther off.
 //
 // The impedance the eddy currents add to the winding follows by reciprocity from the coupling
 // of each turn's multipoles with the winding's own field; its real part is the proximity loss
