@@ -10,6 +10,7 @@
 
 #include "cli/batch.h"
 #include "model/exact_inductance.h"
+#include "model/fields.h"
 
 namespace layerwind {
 namespace {
@@ -36,18 +37,35 @@ const std::string& million_designs() {
   return text;
 }
 
-// Standard input as the program meets it: a file, read from its start on every run.
-std::FILE* million_design_file() {
+// Standard input as the program meets it: a file of the first `lines` designs, read from its
+// start on every run.
+std::FILE* design_file(int lines) {
   std::FILE* file = std::tmpfile();
   const std::string& text = million_designs();
-  std::fwrite(text.data(), 1, text.size(), file);
+  std::size_t end = 0;
+  for (int i = 0; i < lines; ++i) end = text.find('\n', end) + 1;
+  std::fwrite(text.data(), 1, end, file);
   return file;
 }
 
-// The columns of a batch run: the line number, the inputs and the eleven results (the row
-// the batch target is set for), or every field.
-Columns batch_columns(int which) {
-  if (which == 0) {
+// The batch runs measured: the line number, the inputs and the eleven results (the row the
+// batch target is set for); every field but the field method's two, which cost a few
+// milliseconds a design; and every field, on fewer lines for that cost.
+struct BatchRun {
+  const char* label;
+  const char* leave_out;  // a field left out of every field, or nothing
+  int lines;
+  bool today_s_row;
+};
+
+const BatchRun kBatchRuns[] = {
+    {"line, inputs, results", nullptr, kDesignLines, true},
+    {"every field but ac_resistance_ohm, q_field", "ac_resistance_ohm", kDesignLines, false},
+    {"every field", nullptr, 2000, false},
+};
+
+Columns batch_columns(const BatchRun& run) {
+  if (run.today_s_row) {
     return parse_columns(
                "line,inside_diameter_mm,outside_diameter_mm,length_mm,turns,wire_ratio,"
                "frequency_khz,inductance_uh,reactance_ohm,q,self_capacitance_pf,"
@@ -56,15 +74,21 @@ Columns batch_columns(int which) {
                DesignSource::standard_input)
         .columns;
   }
-  return default_columns(DesignSource::standard_input, false);
+  Columns columns;
+  for (const OutputField* field : default_columns(DesignSource::standard_input, false)) {
+    if (run.leave_out && field->needs == find_output_field(run.leave_out)->needs) continue;
+    columns.push_back(field);
+  }
+  return columns;
 }
 
 void BM_batch_csv_million_lines(benchmark::State& state) {
-  std::FILE* in = million_design_file();
+  const BatchRun& run = kBatchRuns[state.range(0)];
+  std::FILE* in = design_file(run.lines);
   std::FILE* sink = std::fopen("/dev/null", "w");
   std::FILE* errors = std::fopen("/dev/null", "w");
   BatchOptions options;
-  options.columns = batch_columns(static_cast<int>(state.range(0)));
+  options.columns = batch_columns(run);
   for (auto _ : state) {
     std::rewind(in);
     if (run_batch(in, sink, errors, options) != 0) {
@@ -74,10 +98,10 @@ void BM_batch_csv_million_lines(benchmark::State& state) {
   std::fclose(in);
   std::fclose(sink);
   std::fclose(errors);
-  state.SetItemsProcessed(state.iterations() * kDesignLines);
-  state.SetLabel(state.range(0) == 0 ? "line, inputs, results" : "every field");
+  state.SetItemsProcessed(state.iterations() * run.lines);
+  state.SetLabel(run.label);
 }
-BENCHMARK(BM_batch_csv_million_lines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_batch_csv_million_lines)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 struct Shape {
   const char* name;

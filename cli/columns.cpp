@@ -75,6 +75,9 @@ FigureRequest figures_needed(const Columns& columns, bool exact, double celsius)
       case FieldNeeds::wire:
         request.wire = true;
         break;
+      case FieldNeeds::loss:
+        request.loss = true;
+        break;
       case FieldNeeds::warnings:
         request.warnings = true;
         break;

@@ -21,7 +21,7 @@ struct LossResistance {
 };
 
 LossResistance loss_resistance(const DesignFigures& figures) {
-  return {figures.record.RAC, "the loss resistance of the Q the results screen shows"};
+  return {figures.loss.ac_resistance_ohm, "the loss resistance by the field method"};
 }
 
 }  // namespace

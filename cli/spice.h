@@ -15,9 +15,9 @@ namespace layerwind {
 std::string spice_name(const DesignRecord& record);
 
 // Writes the subcircuit with its two pins, 1 and 2, after comment lines giving the inputs,
-// the DC resistance (from the wire figures, which `figures` must hold) and the frequency the
-// loss resistance holds at. False, writing nothing, when an element would not be a positive
-// finite number (designs far beyond any real coil).
+// the DC resistance and the frequency the loss resistance holds at; `figures` must hold the
+// wire figures and the loss by the field method. False, writing nothing, when an element would not
+// be a positive finite number (designs far beyond any real coil).
 bool write_spice(OutputBuffer& out, const DesignFigures& figures, const char* version);
 
 }  // namespace layerwind

@@ -112,6 +112,17 @@ void write_wire_lines(OutputBuffer& out, const DesignFigures& figures) {
                       "milli-metres at test frequency");
 }
 
+// The loss and Q by the field method beside the results panel's.
+void write_loss_lines(OutputBuffer& out, const DesignFigures& figures) {
+  write_labelled_line(out, "Loss resistance", figure_field(figures.record.RAC),
+                      "ohms at test frequency, for the Q above");
+  write_labelled_line(out, "Loss resistance, field", figure_field(figures.loss.ac_resistance_ohm),
+                      "ohms at test frequency, by the field method");
+  write_labelled_line(out, "Q, field method",
+                      significant_figures(figures.loss.q_field, 3, kValueWidth),
+                      "at test frequency, by the field method");
+}
+
 // "Warning: " and the sentence, its words wrapped to lines of at most 79 characters where
 // they allow, the lines after the first indented under the first word.
 void write_warning(OutputBuffer& out, std::string_view sentence) {
@@ -171,6 +182,7 @@ void write_text_report(OutputBuffer& out, const DesignFigures& figures, bool wit
   if (with_exact) write_exact_lines(out, figures.exact);
   out.character('\n');
   write_wire_lines(out, figures);
+  write_loss_lines(out, figures);
   write_warning_lines(out, figures);
 }
 

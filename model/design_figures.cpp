@@ -16,6 +16,7 @@ DesignFigures design_figures(const DesignInputs& given, const FigureRequest& req
   calculate_record(record, scratch);
   if (request.exact) figures.exact = exact_inductance_of(record);
   if (request.wire) figures.wire = wire_figures(record, request.celsius);
+  if (request.loss) figures.loss = field_loss(record, copper::resistivity_at(request.celsius));
   if (request.warnings) {
     const std::optional<double> exact =
         request.exact ? std::optional(figures.exact.inductance_exact_uh) : std::nullopt;

@@ -1,7 +1,7 @@
 // Every figure the command line reports for one design, computed on a record of its own (the
 // process-wide design is left alone): the inputs as given and as the limits leave them, the
-// calculation's results, and, when asked for, the exact inductance, the wire figures and the
-// warnings.
+// calculation's results, and, when asked for, the exact inductance, the wire figures, the loss
+// by the field method and the warnings.
 #pragma once
 
 #include <optional>
@@ -10,6 +10,7 @@
 #include "model/copper.h"
 #include "model/design.h"
 #include "model/exact_inductance.h"
+#include "model/field_loss.h"
 #include "model/warnings.h"
 #include "model/wire_figures.h"
 
@@ -19,6 +20,7 @@ namespace layerwind {
 struct FigureRequest {
   bool exact = false;     // the exact inductance (well under 2 ms a design)
   bool wire = false;      // the wire to buy, DC resistance, copper, skin depth
+  bool loss = false;      // the loss resistance and Q by the field method (a few ms a design)
   bool warnings = false;  // with the exact inductance's when that is asked for too
   double celsius = copper::kReferenceCelsius;  // the temperature of the copper
 };
@@ -30,6 +32,7 @@ struct DesignFigures {
 
   ExactInductance exact;  // when computed.exact
   WireFigures wire;       // when computed.wire
+  FieldLoss loss;         // when computed.loss
   std::vector<Warning> warnings;
 
   // Where the design came from, for the fields that say so.

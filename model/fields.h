@@ -99,6 +99,7 @@ enum class FieldNeeds : unsigned char {
   calculation,
   exact,     // the exact inductance
   wire,      // the wire figures
+  loss,      // the loss by the field method
   warnings,  // the warnings
   line,      // only designs read from standard input have one
   target,    // only a design found for a target inductance has one
@@ -203,6 +204,13 @@ inline constexpr OutputField kOutputFields[] = {
     {"skin_depth_mm", "mm", "skin depth in the copper at the test frequency", FieldKind::number,
      FieldNeeds::wire, nullptr,
      [](const DesignFigures& f) -> Figure { return f.wire.skin_depth_mm; }},
+    {"ac_resistance_ohm", "ohm", "loss resistance at the test frequency by the field method: "
+     "each turn's skin loss and the loss of the eddy currents that the field of all the turns "
+     "drives in it, at the copper's temperature", FieldKind::number, FieldNeeds::loss, nullptr,
+     [](const DesignFigures& f) -> Figure { return f.loss.ac_resistance_ohm; }},
+    {"q_field", "", "Q at the test frequency with that loss resistance and the reactance as "
+     "those eddy currents lower it", FieldKind::number, FieldNeeds::loss, nullptr,
+     [](const DesignFigures& f) -> Figure { return f.loss.q_field; }},
     {"warnings", "", "short sentences where the design leaves the ground the model stands on",
      FieldKind::sentences, FieldNeeds::warnings},
     {"limited", "", "each input a limit changed, with the value it was given",

@@ -99,6 +99,21 @@ TEST(WorkedDesignFigures, DesignOneAtTwentyDegrees) {
   EXPECT_NEAR(json_value(r.out, "copper_mass_g"), 95.1, 0.05);
 }
 
+// Finite-element solutions of design 1's eddy currents give it Q 24 at 1 MHz and 9.3 at
+// 100 kHz, where the results screen says 105 and 88; the field method is to come within 25 %.
+TEST(WorkedDesignFigures, DesignOnesFieldQAgreesWithFiniteElements) {
+  const struct {
+    const char* frequency_khz;
+    double finite_element_q;
+  } cases[] = {{"1000", 24}, {"100", 9.3}};
+  for (const auto& c : cases) {
+    const Outcome r = run({"--calc", "20", "40", "20", "200", "0.85", c.frequency_khz, "--json",
+                           "--columns", "q,ac_resistance_ohm,q_field"});
+    EXPECT_NEAR(json_value(r.out, "q_field") / c.finite_element_q, 1, 0.25) << r.out;
+    EXPECT_GT(json_value(r.out, "q"), 3 * json_value(r.out, "q_field")) << r.out;
+  }
+}
+
 TEST(WorkedDesignFigures, ExactFieldsComeWithExactAndAgree) {
   const Outcome plain = run(with(calc(kDesign1), {"--json"}));
   EXPECT_EQ(plain.out.find("inductance_exact_uh"), std::string::npos);
@@ -312,6 +327,9 @@ TEST(TextReport, DesignOneShowsItsWireResistanceCopperAndWarnings) {
             "DC resistance                  0.5727  ohms at 20 C\n"
             "Copper mass                     95.09  grams\n"
             "Skin depth                    0.06609  milli-metres at test frequency\n"
+            "Loss resistance                 45.80  ohms at test frequency, for the Q above\n"
+            "Loss resistance, field          155.1  ohms at test frequency, by the field method\n"
+            "Q, field method                  24.1  at test frequency, by the field method\n"
             "Warning: The wire's radius is 6.43 skin depths at 1000 kHz: eddy currents in it\n"
             "         lower the inductance there below the formula's low-frequency value (by\n"
             "         10-25 % in finite-element solutions of multi-layer coils).\n"

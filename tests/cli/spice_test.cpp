@@ -23,8 +23,8 @@
 namespace layerwind {
 namespace {
 
-// The resistance the subcircuit puts in series with the inductance.
-double series_resistance(const DesignFigures& figures) { return figures.record.RAC; }
+// The resistance the subcircuit puts in series with the inductance: the field method's.
+double series_resistance(const DesignFigures& figures) { return figures.loss.ac_resistance_ohm; }
 
 // |Z| of L in series with R, with C across both: (R + jwL) / (1 - w^2 LC + jwRC).
 double closed_form_impedance(double henries, double ohms, double farads, double hertz) {
@@ -85,6 +85,7 @@ TEST_P(SpiceInNgspice, ResonatesAtTheSelfResonanceWithTheClosedFormImpedanceAtF)
 
   FigureRequest request;
   request.wire = true;
+  request.loss = true;
   const DesignFigures figures = design_figures(c.inputs, request);
   const DesignRecord& design = figures.record;
   const double self_resonance_hz = design.FSELF * 1e6;
