@@ -8,48 +8,40 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <string>
 
 #include "bench/batch_targets.h"
+#include "bench/design_lines.h"
 #include "cli/batch.h"
+#include "cli/columns.h"
 
 namespace layerwind {
 namespace {
 
-// A million design lines of the kind a sweep in a spreadsheet gives: six numbers of four or
-// five significant figures, blank-separated.
-std::FILE* design_file() {
-  static std::FILE* const file = [] {
-    std::FILE* designs = std::tmpfile();
-    std::mt19937_64 random(8);
-    std::uniform_real_distribution<double> unit(0, 1);
-    for (int i = 0; i < kBatchBenchLines; ++i) {
-      const double A = 5 + 45 * unit(random);
-      std::fprintf(designs, "%.4g %.4g %.4g %.5g %.3g %.5g\n", A, A + 1 + 60 * unit(random),
-                   1 + 60 * unit(random), 10 + 490 * unit(random), 0.3 + 0.6 * unit(random),
-                   10 + 2990 * unit(random));
-    }
-    std::fflush(designs);
-    return designs;
-  }();
+// The file of a million designs, made once.
+std::FILE* million_design_file() {
+  static std::FILE* const file = design_file(kBatchBenchLines);
   return file;
 }
 
-// Today's row: the line, the inputs and the results, without the list of limited inputs.
+// Today's row: the line, the inputs and the results.
 BatchOptions row_options(bool json, int jobs) {
   BatchOptions options;
   options.json = json;
   options.jobs = jobs;
-  for (const Column& column : batch_columns(false, json)) {
-    if (column.kind != ColumnKind::limited) options.columns.push_back(column);
-  }
+  options.columns = parse_columns(
+                        "line,inside_diameter_mm,outside_diameter_mm,length_mm,turns,wire_ratio,"
+                        "frequency_khz,inductance_uh,reactance_ohm,q,self_capacitance_pf,"
+                        "self_resonance_mhz,resonating_capacitance_pf,wire_diameter_mm,awg,"
+                        "wire_length_m,layers,turns_per_layer",
+                        DesignSource::standard_input)
+                        .columns;
   return options;
 }
 
 // Runs the batch once over the design file into `out`, which is emptied first.
 bool run_once(std::FILE* out, std::FILE* errors, const BatchOptions& options) {
-  std::FILE* in = design_file();
+  std::FILE* in = million_design_file();
   std::rewind(in);
   std::rewind(out);
   if (ftruncate(fileno(out), 0) != 0 && errno != EINVAL) return false;
@@ -68,7 +60,7 @@ void BM_batch(benchmark::State& state) {
   std::FILE* out = to_file ? std::tmpfile() : std::fopen("/dev/null", "w");
   std::FILE* errors = std::fopen("/dev/null", "w");
   const BatchOptions options = row_options(json, jobs);
-  design_file();  // made before the clock starts
+  million_design_file();  // made before the clock starts
   for (auto _ : state) {
     if (!run_once(out, errors, options)) state.SkipWithError("a generated line was refused");
   }

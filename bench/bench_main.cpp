@@ -52,6 +52,16 @@ class KeepingReporter : public benchmark::ConsoleReporter {
   // The same for the wall-clock time, for benchmarks that run on several threads.
   double wall_nanoseconds(const std::string& name) const { return wall_.median(name); }
 
+  // The largest median of the benchmark's runs name/0, name/1, ..., or negative when none ran.
+  double slowest(const std::string& name) const {
+    double most = -1;
+    for (int index = 0;; ++index) {
+      const double figure = nanoseconds(name + "/" + std::to_string(index));
+      if (figure < 0) return most;
+      most = std::max(most, figure);
+    }
+  }
+
  private:
   struct Times {
     std::map<std::string, std::vector<double>> iterations;
@@ -94,15 +104,29 @@ void print_targets(const KeepingReporter& figures) {
         bare_floor / 1000, verdict(pass <= 20000));
   }
 
-  double slowest_exact = -1;
-  for (int shape = 0;; ++shape) {
-    const double exact = figures.nanoseconds("BM_exact_inductance/" + std::to_string(shape));
-    if (exact < 0) break;
-    slowest_exact = std::max(slowest_exact, exact);
+  // The command line: generated designs parsed, calculated and written as CSV, with the line
+  // number, the inputs and the results (a million lines), every field but the field method's
+  // two (a million), and every field (2000 lines: the field method costs milliseconds).
+  const auto designs_per_second = [&](int run, double lines) {
+    const double time = figures.nanoseconds("BM_batch_csv_million_lines/" + std::to_string(run));
+    return time > 0 ? lines / (time / 1e9) : 0.0;
+  };
+  if (const double row = designs_per_second(0, 1e6); row > 0) {
+    std::printf(
+        "  %-34s %8.0f k/s   every field but the field method %.0f k/s, every field"
+        " %.2f k/s   >= 1500 k/s on one core: %s\n",
+        "designs through --calc -", row / 1000, designs_per_second(1, 1e6) / 1000,
+        designs_per_second(2, 2000) / 1000, verdict(row >= 1.5e6));
   }
+  const double slowest_exact = figures.slowest("BM_exact_inductance");
   if (slowest_exact > 0) {
     std::printf("  %-34s %8.2f ms   <= 5 ms per design: %s\n", "exact inductance, slowest shape",
                 slowest_exact / 1e6, verdict(slowest_exact <= 5e6));
+  }
+  const double slowest_loss = figures.slowest("BM_field_loss");
+  if (slowest_loss > 0) {
+    std::printf("  %-34s %8.2f ms   <= 5 ms per design: %s\n", "field loss and Q, slowest design",
+                slowest_loss / 1e6, verdict(slowest_loss <= 5e6));
   }
 }
 

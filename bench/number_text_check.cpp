@@ -94,7 +94,7 @@ std::uint64_t check_writer(std::uint64_t count) {
   for (std::uint64_t done = 0; done < count; done += kBatch) {
     for (std::size_t i = 0; i < kBatch; ++i) values[i] = spread_value(random, done + i);
     ours_time.seconds += time_writes(values, ours, [](char* out, double value) {
-                           return layerwind::write_shortest(out, value);
+                           return layerwind::shortest_to_chars(out, value);
                          }).seconds;
     library_time.seconds += time_writes(values, library, [](char* out, double value) {
                               return std::to_chars(out, out + 32, value).ptr;
@@ -104,7 +104,7 @@ std::uint64_t check_writer(std::uint64_t count) {
                         }).seconds;
     for (const double value : values) {
       char a[32], b[32];
-      const std::size_t a_size = layerwind::write_shortest(a, value) - a;
+      const std::size_t a_size = layerwind::shortest_to_chars(a, value) - a;
       const std::size_t b_size = std::to_chars(b, b + 32, value).ptr - b;
       if (a_size != b_size || std::memcmp(a, b, a_size) != 0) {
         if (++differences <= 10) {
@@ -115,9 +115,9 @@ std::uint64_t check_writer(std::uint64_t count) {
     }
   }
   const double n = static_cast<double>(count);
-  std::printf("write_shortest against std::to_chars: %llu values, %llu differ\n",
+  std::printf("shortest_to_chars against std::to_chars: %llu values, %llu differ\n",
               static_cast<unsigned long long>(count), static_cast<unsigned long long>(differences));
-  std::printf("  write_shortest %.1f ns, std::to_chars %.1f ns, fmt \"{}\" %.1f ns a value\n",
+  std::printf("  shortest_to_chars %.1f ns, std::to_chars %.1f ns, fmt \"{}\" %.1f ns a value\n",
               ours_time.seconds / n * 1e9, library_time.seconds / n * 1e9,
               fmt_time.seconds / n * 1e9);
   return differences;

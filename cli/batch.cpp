@@ -16,9 +16,10 @@ namespace {
 
 // Bytes of input a chunk grows to before it is answered, when more input is waiting: large
 // enough that locking and writing cost little beside the work, small enough that many threads
-// have work in a modest input. The exact inductance costs a thousand times more a line.
+// have work in a modest input. The exact inductance and the field method's loss cost a
+// thousand times more a line.
 constexpr std::size_t kChunkBytes = std::size_t{1} << 16;
-constexpr std::size_t kExactChunkBytes = std::size_t{1} << 11;
+constexpr std::size_t kCostlyChunkBytes = std::size_t{1} << 11;
 
 // A pipe whose write end wakes the reader; closed when done.
 class StopPipe {
@@ -50,15 +51,12 @@ int available_processors() {
 }
 
 int run_batch(std::FILE* in, std::FILE* out, std::FILE* err, const BatchOptions& options) {
-  const RowWriter rows(
-      options.columns.empty() ? batch_columns(options.exact, options.json) : options.columns,
-      options.json);
-  const Answerer answerer(rows, options.exact);
+  const Answerer answerer(options);
   const int jobs = options.jobs == 0 ? available_processors() : options.jobs;
-  const std::size_t chunk_bytes = options.exact ? kExactChunkBytes : kChunkBytes;
+  const std::size_t chunk_bytes = answerer.costly() ? kCostlyChunkBytes : kChunkBytes;
 
   OutputSink sink(out, err);
-  sink.write(rows.header());
+  sink.write(answerer.header());
   BatchTally tally;
   if (jobs <= 1) {
     LineReader reader(in, chunk_bytes);

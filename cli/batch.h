@@ -3,17 +3,18 @@
 #pragma once
 
 #include <cstdio>
-#include <vector>
 
-#include "cli/batch_rows.h"
+#include "cli/columns.h"
+#include "model/copper.h"
 
 namespace layerwind {
 
 struct BatchOptions {
   bool json = false;
-  bool exact = false;
+  bool exact = false;  // the exact inductance for the warnings, whatever the columns
+  Columns columns = default_columns(DesignSource::standard_input, false);
+  double celsius = copper::kReferenceCelsius;  // the copper's temperature
   int jobs = 1;  // threads that answer lines; 0 for one per processor the program may use
-  std::vector<Column> columns;  // the columns of each row, in order; empty for every one
 };
 
 // The processors this process may run on.

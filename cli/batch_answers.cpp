@@ -1,6 +1,7 @@
 #include "cli/batch_answers.h"
 
 #include "cli/batch_line.h"
+#include "cli/design_report.h"
 #include "cli/printable.h"
 
 namespace layerwind {
@@ -29,6 +30,17 @@ void report_overlong(unsigned long long number, std::string_view start, Answers&
 
 }  // namespace
 
+Answerer::Answerer(const BatchOptions& options)
+    : options_(options),
+      figures_(figures_needed(options.columns, options.exact, options.celsius)) {}
+
+std::string Answerer::header() const {
+  if (options_.json) return {};
+  OutputBuffer text(nullptr, 1024);
+  write_csv_header(text, options_.columns);
+  return std::string(text.view());
+}
+
 void Answerer::answer_line(std::string_view line, unsigned long long number,
                            Answers& answers) const {
   if (line.size() > kLongestLine) {
@@ -42,9 +54,13 @@ void Answerer::answer_line(std::string_view line, unsigned long long number,
         {answers.rows.size(), bad_line_message(number, parsed.problem, line)});
     return;
   }
-  const DesignReport report = evaluate_design(parsed.inputs, exact_);
-  char* const room = answers.rows.reserve(rows_.longest_row());
-  answers.rows.set_end(rows_.write(room, {number, &report, &parsed.typed}));
+  DesignFigures figures = design_figures(parsed.inputs, figures_);
+  figures.line = static_cast<double>(number);
+  if (options_.json) {
+    write_json_object(answers.rows, options_.columns, figures, &parsed.typed);
+  } else {
+    write_csv_row(answers.rows, options_.columns, figures, &parsed.typed);
+  }
 }
 
 void Answerer::answer(const InputChunk& chunk, Answers& answers) const {

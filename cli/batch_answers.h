@@ -1,26 +1,36 @@
 // The answer to each line of a chunk: a row for a design, a message for a bad line.
 #pragma once
 
+#include <string>
+#include <string_view>
+
+#include "cli/batch.h"
 #include "cli/batch_input.h"
 #include "cli/batch_output.h"
-#include "cli/batch_rows.h"
 
 namespace layerwind {
 
 class Answerer {
  public:
-  // Rows as `rows` writes them, with the exact inductance when `exact`.
-  Answerer(const RowWriter& rows, bool exact) : rows_(rows), exact_(exact) {}
+  // Rows of the columns of `options`, which must outlive the answerer.
+  explicit Answerer(const BatchOptions& options);
 
   // Appends the answers to every line of `chunk` to `answers`. Uses no shared state, so
   // chunks may be answered on several threads at once, each into its own answers.
   void answer(const InputChunk& chunk, Answers& answers) const;
 
+  // The CSV header row, or nothing for JSON Lines.
+  std::string header() const;
+
+  // Whether a design costs a thousand times the calculation alone (the exact inductance, the
+  // loss by the field method), which calls for small chunks.
+  bool costly() const { return figures_.exact || figures_.loss; }
+
  private:
   void answer_line(std::string_view line, unsigned long long number, Answers& answers) const;
 
-  const RowWriter& rows_;
-  bool exact_;
+  const BatchOptions& options_;
+  FigureRequest figures_;  // what the columns need computed
 };
 
 // A message for a bad line: "layerwind: line 7: <problem>: <the line, shown safely>\n".

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/design_report.h"
 #include "model/design.h"
 
 namespace layerwind {
@@ -16,9 +17,9 @@ inline constexpr int kDesignInputCount = 6;
 struct ParsedLine {
   LineKind kind = LineKind::skipped;
   DesignInputs inputs;
-  // Each input's word when it is already the text that write_shortest gives for its value,
-  // so that it can be written back as typed; empty otherwise. Views into the line.
-  std::array<std::string_view, kDesignInputCount> typed{};
+  // Each input's word when it is already the shortest text of its value, so that it can be
+  // written back as typed; empty otherwise. Views into the line.
+  TypedInputs typed{};
   std::string problem;  // for a bad line: what is wrong with it
 };
 

@@ -9,29 +9,6 @@
 
 namespace layerwind {
 
-char* ByteBuffer::reserve(std::size_t size) {
-  if (capacity_ - size_ < size) {
-    const std::size_t capacity = std::max(2 * capacity_, size_ + size);
-    auto data = std::make_unique_for_overwrite<char[]>(capacity);
-    if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
-    data_ = std::move(data);
-    capacity_ = capacity;
-  }
-  return end();
-}
-
-void ByteBuffer::append(std::string_view text) {
-  std::memcpy(reserve(text.size()), text.data(), text.size());
-  size_ += text.size();
-}
-
-void ByteBuffer::trim(std::size_t usual) {
-  if (capacity_ > 4 * usual && size_ == 0) {
-    data_.reset();
-    capacity_ = 0;
-  }
-}
-
 OutputSink::OutputSink(std::FILE* out, std::FILE* err)
     : out_(out), err_(err), descriptor_(fileno(out)) {
   // Whatever stdio already holds goes first.

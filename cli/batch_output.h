@@ -5,34 +5,13 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/design_report.h"
+
 namespace layerwind {
-
-// Bytes collected for one write, with room made ahead so that a row can be written into it
-// without a check for each character.
-class ByteBuffer {
- public:
-  // Room for `size` more bytes at end().
-  char* reserve(std::size_t size);
-  char* end() { return data_.get() + size_; }
-  void set_end(char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
-  void append(std::string_view text);
-  void clear() { size_ = 0; }
-  // Gives the memory back when it grew far beyond what is usual.
-  void trim(std::size_t usual);
-
-  std::string_view view() const { return {data_.get(), size_}; }
-  std::size_t size() const { return size_; }
-
- private:
-  std::unique_ptr<char[]> data_;
-  std::size_t size_ = 0;
-  std::size_t capacity_ = 0;
-};
 
 // The answers to a run of lines: rows, and messages for bad lines with the place among the
 // rows that they belong.
@@ -41,7 +20,7 @@ struct Answers {
     std::size_t at;  // bytes of rows before it
     std::string text;
   };
-  ByteBuffer rows;
+  OutputBuffer rows{nullptr, 1 << 16};  // collected, for the sink to write
   std::vector<Message> messages;
 
   void clear() {

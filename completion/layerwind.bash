@@ -4,7 +4,7 @@
 
 _layerwind() {
   # Every option of `layerwind --help`, long form.
-  local options="--calc --turns-for --exact --json --jobs --help --version"
+  local options="--calc --turns-for --exact --json --columns --temp --spice --jobs --help --version"
   local current=${COMP_WORDS[COMP_CWORD]}
   COMPREPLY=()
   case $current in

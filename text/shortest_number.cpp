@@ -183,7 +183,7 @@ char* write_whole_number(char* out, unsigned long long value) {
   return out + count;
 }
 
-char* write_shortest(char* out, double value) {
+char* shortest_to_chars(char* out, double value) {
   const auto bits = std::bit_cast<std::uint64_t>(value);
   if (bits >> 63) *out++ = '-';
   const std::uint64_t magnitude_bits = bits & ~(std::uint64_t{1} << 63);

@@ -11,8 +11,9 @@ namespace layerwind {
 inline constexpr std::size_t kLongestShortestNumber = 32;
 
 // Writes `value` at `out` and returns the end. `out` needs kLongestShortestNumber bytes of
-// room. Infinities and NaN come out as "inf", "-inf" and "nan", as std::to_chars has them.
-char* write_shortest(char* out, double value);
+// room. Infinities come out as "inf" and "-inf", NaN as "nan" or "-nan", as std::to_chars has
+// them.
+char* shortest_to_chars(char* out, double value);
 
 // Whether std::to_chars writes a value whose shortest digits are `digits` significant digits
 // times 10^exponent in fixed notation: when that is no longer than the scientific form

@@ -233,7 +233,7 @@ TEST(PlainDecimals, KnowWhenTheWordIsItsOwnShortestText) {
     EXPECT_EQ(as_shortest, c.as_shortest) << c.word;
     if (as_shortest) {
       char text[kLongestShortestNumber];
-      EXPECT_EQ(std::string(text, write_shortest(text, value)), c.word);
+      EXPECT_EQ(std::string(text, shortest_to_chars(text, value)), c.word);
     }
   }
 }

@@ -21,7 +21,7 @@ std::string by_library(double value) {
 
 std::string by_writer(double value) {
   char text[kLongestShortestNumber];
-  return std::string(text, write_shortest(text, value));
+  return std::string(text, shortest_to_chars(text, value));
 }
 
 // Values where the layout changes: the edges of fixed notation, whole numbers from 2^53 on

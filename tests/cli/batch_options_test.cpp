@@ -1,0 +1,60 @@
+// The options of designs from standard input that the batch adds: --jobs and its errors, and
+// threads writing to a stream without a descriptor (the output here is in memory).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/cli/cli_support.h"
+
+namespace layerwind {
+namespace {
+
+struct JobsUsageCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string message;
+};
+
+void PrintTo(const JobsUsageCase& c, std::ostream* os) { *os << c.name; }
+
+class JobsUsageErrors : public ::testing::TestWithParam<JobsUsageCase> {};
+
+TEST_P(JobsUsageErrors, GiveOneLineNamingTheProblemAndStatusTwo) {
+  const Outcome r = run(GetParam().args);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "layerwind: " + GetParam().message + "; try 'layerwind --help'\n");
+}
+
+const std::string kNotThreads =
+    "--jobs needs a whole number of threads up to 1024, 0 for one per processor, not ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, JobsUsageErrors,
+    ::testing::Values(
+        JobsUsageCase{"not_a_number", {"--calc", "-", "--jobs", "many"}, kNotThreads + "'many'"},
+        JobsUsageCase{"too_many", {"--calc", "-", "--jobs=5000"}, kNotThreads + "'5000'"},
+        JobsUsageCase{"negative", {"--calc", "-", "--jobs=-1"}, kNotThreads + "'-1'"},
+        JobsUsageCase{"without_a_value", {"--calc", "-", "--jobs"}, "'--jobs' needs a value"},
+        JobsUsageCase{"for_one_design",
+                      {"--jobs", "2", "--calc", "20", "40", "20", "200", "0.85", "1000"},
+                      "--jobs goes with --calc -"},
+        JobsUsageCase{"alone", {"--jobs", "2"}, "--jobs goes with --calc -"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Jobs, ThreadsWriteToAStreamWithoutADescriptorAsOneDoes) {
+  std::string input;
+  for (int i = 0; i < 5000; ++i) input += i % 7 == 3 ? "bad\n" : "20 40 20 200 0.85 1000\n";
+  for (const char* format : {"--columns=line,turns,inductance_uh", "--json"}) {
+    const Outcome one = run({"--calc", "-", format}, input);
+    const Outcome three = run({"--calc", "-", format, "--jobs", "3"}, input);
+    EXPECT_EQ(one.status, 1);
+    EXPECT_EQ(three.status, one.status);
+    EXPECT_TRUE(three.out == one.out) << format;
+    EXPECT_TRUE(three.err == one.err) << format;
+  }
+}
+
+}  // namespace
+}  // namespace layerwind
