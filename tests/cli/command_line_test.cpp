@@ -430,8 +430,7 @@ TEST(Options, HelpSummarisesEveryOption) {
   EXPECT_EQ(r.status, 0);
   for (const char* option :
        {"--calc A B C N RATIO F", "--calc -", "--turns-for UH A B C RATIO F", "--exact", "--json",
-        "--columns NAME,...", "--temp C", "--spice", "--jobs N", "--help", "--version",
-        "exit 1"}) {
+        "--columns NAME,...", "--temp C", "--spice", "--jobs N", "--help", "--version", "exit 1"}) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   }
   // Every exit status, the interactive program's included.
