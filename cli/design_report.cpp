@@ -43,16 +43,35 @@ namespace {
 
 // The word typed for the input that `member` holds, if it may be written back as typed: it is
 // its value's shortest text and no limit changed the value.
-std::string_view typed_word(double DesignRecord::*member, const DesignFigures& figures,
+// For each field of the table, the index of the input it writes, or -1.
+constexpr auto kInputOfField = [] {
+  std::array<int, std::size(kOutputFields)> inputs{};
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    inputs[i] = -1;
+    for (std::size_t j = 0; j < std::size(kInputFields); ++j) {
+      if (kOutputFields[i].member && kOutputFields[i].member == kInputFields[j].member) {
+        inputs[i] = static_cast<int>(j);
+      }
+    }
+  }
+  return inputs;
+}();
+
+std::string_view typed_word(const OutputField& field, const DesignFigures& figures,
                             const TypedInputs* typed) {
   if (typed == nullptr) return {};
-  for (std::size_t i = 0; i < std::size(kInputFields); ++i) {
-    if (kInputFields[i].member != member) continue;
-    const std::string_view word = (*typed)[i];
-    if (word.empty() || was_limited(figures, kInputFields[i].given)) return {};
-    return word;
-  }
-  return {};
+  const int input = kInputOfField[static_cast<std::size_t>(&field - kOutputFields)];
+  if (input < 0) return {};
+  const std::string_view word = (*typed)[static_cast<std::size_t>(input)];
+  if (word.empty() || was_limited(figures, kInputFields[input].given)) return {};
+  return word;
+}
+
+// The line number as a whole number: as a double's shortest text, line 100000 would be 1e+05.
+bool write_line_number(OutputBuffer& out, const OutputField& field, const DesignFigures& figures) {
+  if (field.needs != FieldNeeds::line) return false;
+  out.whole_number(static_cast<unsigned long long>(figures.line));
+  return true;
 }
 
 std::optional<double> value_of(const OutputField& field, const DesignFigures& figures) {
@@ -187,13 +206,13 @@ void write_csv_row(OutputBuffer& out, const Columns& columns, const DesignFigure
     if (separator) out.character(separator);
     separator = ',';
     if (field->member) {  // most cells of most rows
-      const std::string_view word = typed_word(field->member, figures, typed);
+      const std::string_view word = typed_word(*field, figures, typed);
       if (word.empty()) {
         out.number(figures.record.*field->member);
       } else {
         out.text(word);
       }
-    } else {
+    } else if (!write_line_number(out, *field, figures)) {
       write_csv_cell(out, *field, figures);
     }
   }
@@ -204,15 +223,16 @@ void write_json_object(OutputBuffer& out, const Columns& columns, const DesignFi
                        const TypedInputs* typed) {
   out.character('{');
   for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (i > 0) out.character(',');
-    write_json_string(out, columns[i]->name);
-    out.character(':');
+    // A field's name is a plain word: nothing in it to escape.
+    out.text(i > 0 ? ",\"" : "\"");
+    out.text(columns[i]->name);
+    out.text("\":");
     const std::string_view word =
-        columns[i]->member ? typed_word(columns[i]->member, figures, typed) : std::string_view();
-    if (word.empty()) {
-      write_json_value(out, *columns[i], figures);
-    } else {
+        columns[i]->member ? typed_word(*columns[i], figures, typed) : std::string_view();
+    if (!word.empty()) {
       out.text(word);
+    } else if (!write_line_number(out, *columns[i], figures)) {
+      write_json_value(out, *columns[i], figures);
     }
   }
   out.text("}\n");

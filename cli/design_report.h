@@ -11,6 +11,7 @@
 #include "cli/columns.h"
 #include "model/design_figures.h"
 #include "text/number_text.h"
+#include "text/shortest_number.h"
 
 namespace layerwind {
 
@@ -37,6 +38,12 @@ class OutputBuffer {
     make_room(kShortestTextRoom);
     char* start = data_.data() + used_;
     used_ += static_cast<std::size_t>(write_shortest(start, value) - start);
+  }
+  // A whole number below 10^20, in decimal.
+  void whole_number(unsigned long long value) {
+    make_room(kShortestTextRoom);
+    char* start = data_.data() + used_;
+    used_ += static_cast<std::size_t>(write_whole_number(start, value) - start);
   }
   // Writes out what is collected; false once any write has failed.
   bool flush();
