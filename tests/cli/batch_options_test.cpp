@@ -46,14 +46,28 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Jobs, ThreadsWriteToAStreamWithoutADescriptorAsOneDoes) {
   std::string input;
   for (int i = 0; i < 5000; ++i) input += i % 7 == 3 ? "bad\n" : "20 40 20 200 0.85 1000\n";
-  for (const char* format : {"--columns=line,turns,inductance_uh", "--json"}) {
-    const Outcome one = run({"--calc", "-", format}, input);
-    const Outcome three = run({"--calc", "-", format, "--jobs", "3"}, input);
+  // Columns of the calculation alone: the field method's loss costs milliseconds a design.
+  for (const bool json : {false, true}) {
+    std::vector<std::string> args = {"--calc", "-", "--columns=line,turns,inductance_uh,q"};
+    if (json) args.push_back("--json");
+    const Outcome one = run(args, input);
+    args.insert(args.end(), {"--jobs", "3"});
+    const Outcome three = run(args, input);
     EXPECT_EQ(one.status, 1);
     EXPECT_EQ(three.status, one.status);
-    EXPECT_TRUE(three.out == one.out) << format;
-    EXPECT_TRUE(three.err == one.err) << format;
+    EXPECT_TRUE(three.out == one.out) << "json " << json;
+    EXPECT_TRUE(three.err == one.err) << "json " << json;
   }
+}
+
+// Line numbers are whole numbers in every size: as a double's shortest text 100000 would be
+// 1e+05.
+TEST(LineColumn, HoldsTheWholeNumberOfTheLine) {
+  const std::string input = std::string(99999, '\n') + "20 40 20 200 0.85 1000\n";
+  const Outcome csv = run({"--calc", "-", "--columns", "line,turns"}, input);
+  EXPECT_EQ(csv.out, "line,turns\n100000,200\n");
+  const Outcome json = run({"--calc", "-", "--json", "--columns", "line,turns"}, input);
+  EXPECT_EQ(json.out, "{\"line\":100000,\"turns\":200}\n");
 }
 
 }  // namespace

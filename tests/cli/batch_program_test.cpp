@@ -87,6 +87,13 @@ void write_all(int descriptor, const std::string& text) {
   ASSERT_EQ(write(descriptor, text.data(), text.size()), static_cast<ssize_t>(text.size()));
 }
 
+// The line, the inputs and the results, without the fields that cost milliseconds a design.
+const std::string kColumns =
+    "--columns=line,inside_diameter_mm,outside_diameter_mm,length_mm,turns,wire_ratio,"
+    "frequency_khz,inductance_uh,reactance_ohm,q,self_capacitance_pf,self_resonance_mhz,"
+    "resonating_capacitance_pf,wire_diameter_mm,awg,wire_length_m,layers,turns_per_layer,"
+    "limited";
+
 std::string design_line(int turns) { return "20 40 20 " + std::to_string(turns) + " 0.85 1000\n"; }
 
 struct CoProcessCase {
@@ -124,9 +131,10 @@ TEST_P(CoProcess, GetsEachRowBeforeWritingTheNextLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, CoProcess,
-    ::testing::Values(CoProcessCase{"csv", {"--calc", "-"}, true},
-                      CoProcessCase{"json_lines", {"--calc", "-", "--json"}, false},
-                      CoProcessCase{"four_jobs", {"--calc", "-", "--jobs", "4"}, true}),
+    ::testing::Values(CoProcessCase{"csv", {"--calc", "-", kColumns}, true},
+                      CoProcessCase{"json_lines", {"--calc", "-", kColumns, "--json"}, false},
+                      CoProcessCase{"four_jobs", {"--calc", "-", kColumns, "--jobs", "4"}, true},
+                      CoProcessCase{"every_field", {"--calc", "-"}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A temporary file, removed when done.
@@ -208,7 +216,7 @@ TEST(Jobs, OneThreadAndEightGiveTheSameRowsAndMessages) {
   const MixedInput input = mixed_input();
   const TemporaryFile file(input.text);
   for (const bool json : {false, true}) {
-    std::vector<std::string> args = {"--calc", "-"};
+    std::vector<std::string> args = {"--calc", "-", kColumns};
     if (json) args.push_back("--json");
     const Outcome one = run_on_file(args, file.path);
     args.insert(args.end(), {"--jobs", "8"});
@@ -236,7 +244,7 @@ TEST(Jobs, OneThreadAndEightGiveTheSameRowsAndMessages) {
 TEST(Jobs, MessagesKeepTheirLineNumbersAndShowTheTextSafely) {
   const MixedInput input = mixed_input();
   const TemporaryFile file(input.text);
-  const Outcome run = run_on_file({"--calc", "-", "--jobs", "8"}, file.path);
+  const Outcome run = run_on_file({"--calc", "-", kColumns, "--jobs", "8"}, file.path);
   std::istringstream messages(run.err);
   std::string first, second, third;
   std::getline(messages, first);
@@ -265,7 +273,7 @@ TEST(Output, AReaderThatGoesAwayEndsTheRunQuietly) {
     const int in = open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
     const int err_descriptor = open(err.path.c_str(), O_WRONLY | O_CLOEXEC);
     const pid_t pid =
-        start_program({"--calc", "-", "--jobs", jobs}, in, output.write, err_descriptor);
+        start_program({"--calc", "-", kColumns, "--jobs", jobs}, in, output.write, err_descriptor);
     close(in);
     close(err_descriptor);
     output.close_write();
@@ -283,7 +291,8 @@ TEST(Output, AReaderThatGoesAwayEndsTheRunQuietly) {
 TEST(Output, AFullDiskIsReported) {
   const TemporaryFile file(many_designs());
   for (const char* jobs : {"1", "8"}) {
-    const Outcome run = run_on_file({"--calc", "-", "--jobs", jobs}, file.path, "/dev/full");
+    const Outcome run =
+        run_on_file({"--calc", "-", kColumns, "--jobs", jobs}, file.path, "/dev/full");
     EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status;
     EXPECT_EQ(run.err, "layerwind: cannot write the output: No space left on device\n");
   }
