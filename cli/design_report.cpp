@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <iterator>
+#include <string>
 
 #include "model/fields.h"
 #include "text/number_text.h"
@@ -57,15 +59,36 @@ constexpr auto kInputOfField = [] {
   return inputs;
 }();
 
+// The field's place in the table, or the table's size for a field from elsewhere.
+std::size_t table_index(const OutputField& field) {
+  const std::less<const OutputField*> before;
+  const OutputField* const first = std::begin(kOutputFields);
+  const OutputField* const last = std::end(kOutputFields);
+  if (before(&field, first) || !before(&field, last)) return std::size(kOutputFields);
+  return static_cast<std::size_t>(&field - first);
+}
+
 std::string_view typed_word(const OutputField& field, const DesignFigures& figures,
                             const TypedInputs* typed) {
   if (typed == nullptr) return {};
-  const int input = kInputOfField[static_cast<std::size_t>(&field - kOutputFields)];
+  const std::size_t index = table_index(field);
+  const int input = index < kInputOfField.size() ? kInputOfField[index] : -1;
   if (input < 0) return {};
   const std::string_view word = (*typed)[static_cast<std::size_t>(input)];
   if (word.empty() || was_limited(figures, kInputFields[input].given)) return {};
   return word;
 }
+
+// For each field of the table, what goes before its value in a JSON object after the first:
+// the comma and the quoted name with its colon. A field's name is a plain word: nothing in it
+// to escape.
+const auto kJsonKeys = [] {
+  std::array<std::string, std::size(kOutputFields)> keys;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    keys[i] = ",\"" + std::string(kOutputFields[i].name) + "\":";
+  }
+  return keys;
+}();
 
 // The line number as a whole number: as a double's shortest text, line 100000 would be 1e+05.
 bool write_line_number(OutputBuffer& out, const OutputField& field, const DesignFigures& figures) {
@@ -223,16 +246,25 @@ void write_json_object(OutputBuffer& out, const Columns& columns, const DesignFi
                        const TypedInputs* typed) {
   out.character('{');
   for (std::size_t i = 0; i < columns.size(); ++i) {
-    // A field's name is a plain word: nothing in it to escape.
-    out.text(i > 0 ? ",\"" : "\"");
-    out.text(columns[i]->name);
-    out.text("\":");
-    const std::string_view word =
-        columns[i]->member ? typed_word(*columns[i], figures, typed) : std::string_view();
-    if (!word.empty()) {
-      out.text(word);
-    } else if (!write_line_number(out, *columns[i], figures)) {
-      write_json_value(out, *columns[i], figures);
+    const OutputField& field = *columns[i];
+    const std::size_t index = table_index(field);
+    if (index < kJsonKeys.size()) {
+      const std::string_view key = kJsonKeys[index];
+      out.text(i > 0 ? key : key.substr(1));
+    } else {
+      if (i > 0) out.character(',');
+      write_json_string(out, field.name);
+      out.character(':');
+    }
+    if (field.member) {  // most values of most objects
+      const std::string_view word = typed_word(field, figures, typed);
+      if (!word.empty()) {
+        out.text(word);
+      } else {
+        write_json_number(out, figures.record.*field.member);
+      }
+    } else if (!write_line_number(out, field, figures)) {
+      write_json_value(out, field, figures);
     }
   }
   out.text("}\n");
