@@ -17,7 +17,9 @@ constexpr std::size_t kLongestKeptLine = 1 << 20;  // longer lines are reported,
 constexpr std::size_t kLongestShownText = 120;
 
 // The number reader's blanks: every code up to 32.
-bool is_blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool is_blank(char c) {
+  return static_cast<unsigned char>(c) <= ' ';
+}
 
 class LineScanner {
  public:
@@ -160,8 +162,8 @@ int run_batch(std::FILE* in, std::FILE* out, std::FILE* err, const BatchOptions&
   BatchRun run(out, err, options);
   run.start();
   std::vector<char> block;
-  std::size_t kept = 0;     // bytes of an unfinished line carried over from the last read
-  bool skipping = false;    // inside a line too long to keep, already reported
+  std::size_t kept = 0;   // bytes of an unfinished line carried over from the last read
+  bool skipping = false;  // inside a line too long to keep, already reported
   while (!run.output_failed()) {
     block.resize(kept + kReadBlock);
     const std::size_t got = std::fread(block.data() + kept, 1, kReadBlock, in);
