@@ -1,26 +1,41 @@
-# A thin wrapper over CMake presets. Each target first installs the Debian packages the
-# build needs, where they are missing.
-.PHONY: run test sanitize fuzz bench probe screenshot package deps clean
+# A thin wrapper over CMake presets. Each target first installs the Debian packages it
+# needs, where they are missing (scripts/install-deps says which).
+.PHONY: build run install test sanitize fuzz bench probe screenshot package clean
 
-run: deps
-	cmake --preset default
-	cmake --build --preset default --target layerwind
-	./build/main/layerwind
+# `make` builds the program alone, which needs only ncurses; `make run` also starts it.
+build:
+	@scripts/install-deps run
+	cmake --preset run
+	cmake --build --preset run
 
-test: deps
+run: build
+	./build-run/main/layerwind
+
+# Installs the program stripped under PREFIX (default /usr/local). It builds first only
+# when nothing is built, so that `make && sudo make install` leaves the build to the user.
+PREFIX ?= /usr/local
+install:
+	@[ -f build-run/cmake_install.cmake ] || $(MAKE) build
+	cmake --install build-run --prefix "$(PREFIX)"
+
+test:
+	@scripts/install-deps test
 	cmake --workflow --preset default
 
-sanitize: deps
+sanitize:
+	@scripts/install-deps test
 	cmake --workflow --preset sanitize
 
 # Builds the fuzz targets with clang and runs each for FUZZ_SECONDS (default 5).
-fuzz: deps
+fuzz:
+	@scripts/install-deps fuzz
 	cmake --preset fuzz
 	cmake --build --preset fuzz
 	scripts/run-fuzzers
 
 # Medians of ten runs of each benchmark, then each target beside its figure and floor.
-bench: deps
+bench:
+	@scripts/install-deps test
 	cmake --preset default
 	cmake --build --preset default --target layerwind_bench
 	./build/bench/layerwind_bench --benchmark_repetitions=10 --benchmark_min_time=0.2 \
@@ -28,25 +43,23 @@ bench: deps
 
 # The program on a pseudo-terminal beside bare ncurses programs: start, memory, bytes and
 # time per key.
-probe: deps
+probe:
+	@scripts/install-deps test
 	cmake --preset default
 	cmake --build --preset default --target layerwind_probe
 	./build/bench/layerwind_probe
 
 # Redraws doc/results-screen.svg, the README's picture, from the program as it now is.
-screenshot: deps
+screenshot:
+	@scripts/install-deps test
 	cmake --preset default
 	cmake --build --preset default --target layerwind_screenshot
 	./build/tools/layerwind_screenshot doc/results-screen.svg
 
-# Builds the Debian package build/layerwind_<version>_<arch>.deb and checks it.
-package: deps
-	cmake --preset default
-	cmake --build --preset default
-	scripts/check-package build
-
-deps:
-	@scripts/install-deps
+# Builds the Debian package build-run/layerwind_<version>_<arch>.deb and checks it.
+package: build
+	@scripts/install-deps package
+	scripts/check-package build-run
 
 clean:
-	rm -rf build build-sanitize build-fuzz
+	rm -rf build build-run build-sanitize build-fuzz

@@ -84,7 +84,7 @@ void draw_design() {
 void reset_program() {
   reset_design();
   reset_console();
-  reset_keyboard();
+  discard_pending_key();
   reset_line_input();
   use_terminal(nullptr);
 }

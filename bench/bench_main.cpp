@@ -12,6 +12,17 @@
 
 namespace {
 
+// Whether a run ended in an error or was skipped. Google Benchmark 1.8 folded the
+// `error_occurred` flag into `skipped`; both spellings are served.
+template <typename Run>
+auto did_not_finish(const Run& run) -> decltype(run.skipped, bool()) {
+  return run.skipped != decltype(run.skipped){};
+}
+template <typename Run>
+auto did_not_finish(const Run& run) -> decltype(run.error_occurred, bool()) {
+  return run.error_occurred;
+}
+
 // Keeps the CPU time of every run, in nanoseconds, by benchmark.
 class KeepingReporter : public benchmark::ConsoleReporter {
  public:
@@ -20,7 +31,7 @@ class KeepingReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.error_occurred) continue;
+      if (did_not_finish(run)) continue;
       const double nanoseconds =
           run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
       std::string name = run.run_name.function_name;

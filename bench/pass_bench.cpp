@@ -25,7 +25,8 @@ void BM_pass_in_memory(benchmark::State& state) {
   for (auto _ : state) {
     step_turns(pass++);
     draw_design();
-    benchmark::DoNotOptimize(screen());
+    const Screen* drawn = &screen();
+    benchmark::DoNotOptimize(drawn);
   }
 }
 BENCHMARK(BM_pass_in_memory);

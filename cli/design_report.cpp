@@ -192,8 +192,7 @@ void write_json_report(OutputBuffer& out, const DesignReport& report,
     write_json_name(out, name);
     out.number(value, "null");
   };
-  for (const InputField& field : kInputFields) pair(field.key, report.record.*field.member);
-  for (const ResultField& field : kResultFields) pair(field.key, report.record.*field.member);
+  for (const RecordField& field : kRecordFields) pair(field.key, report.record.*field.member);
   if (report.with_exact) {
     pair("UH_EXACT", report.exact_uh);
     pair("DEVIATION_PERCENT", deviation_percent(report));
@@ -212,11 +211,7 @@ void write_json_report(OutputBuffer& out, const DesignReport& report,
 }
 
 void write_csv_header(OutputBuffer& out, bool with_exact) {
-  for (const InputField& field : kInputFields) {
-    out.text(field.key);
-    out.character(',');
-  }
-  for (const ResultField& field : kResultFields) {
+  for (const RecordField& field : kRecordFields) {
     out.text(field.key);
     out.character(',');
   }
@@ -225,11 +220,7 @@ void write_csv_header(OutputBuffer& out, bool with_exact) {
 }
 
 void write_csv_row(OutputBuffer& out, const DesignReport& report) {
-  for (const InputField& field : kInputFields) {
-    out.number(report.record.*field.member);
-    out.character(',');
-  }
-  for (const ResultField& field : kResultFields) {
+  for (const RecordField& field : kRecordFields) {
     out.number(report.record.*field.member);
     out.character(',');
   }

@@ -1,10 +1,13 @@
 # One library per folder, each exporting only its own folder's headers. A library's include
-# root holds a single link, named after the folder, to the folder itself: "model/design.h"
-# resolves for the library and for whatever links it, while the header of a folder that is
-# not linked is not found at all, so CMake itself refuses most wrong includes.
+# root holds a single link to its folder, at the folder's path from the source root:
+# "model/design.h" resolves for the library and for whatever links it, while the header of
+# a folder that is not linked is not found at all, so CMake itself refuses most wrong
+# includes.
 function(layerwind_export_headers target folder)
-  set(root ${PROJECT_BINARY_DIR}/include/${folder})
-  file(MAKE_DIRECTORY ${root})
+  string(REPLACE "/" "_" root_name ${folder})
+  set(root ${PROJECT_BINARY_DIR}/include/${root_name})
+  get_filename_component(parent ${root}/${folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
   file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
   target_include_directories(${target} PUBLIC ${root})
 endfunction()

@@ -61,8 +61,8 @@ void TC14() { TEXTCOLOR(YELLOW); }
 void QUITPROGRAM() {
   select_region(1, 1, 80, 25, LIGHTGRAY, BLACK);
   CLRSCR();
-  terminal().show(screen());
-  throw ProgramExit{0};
+  active_terminal().show(screen());
+  throw ProgramExit{kQuitStatus};
 }
 
 }  // namespace layerwind

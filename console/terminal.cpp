@@ -12,14 +12,14 @@ class NoTerminal final : public Terminal {
 };
 
 NoTerminal no_terminal;
-Terminal* active_terminal = &no_terminal;
+Terminal* terminal_in_use = &no_terminal;
 
 }  // namespace
 
 void use_terminal(Terminal* terminal) {
-  active_terminal = terminal != nullptr ? terminal : &no_terminal;
+  terminal_in_use = terminal != nullptr ? terminal : &no_terminal;
 }
 
-Terminal& terminal() { return *active_terminal; }
+Terminal& active_terminal() { return *terminal_in_use; }
 
 }  // namespace layerwind

@@ -18,10 +18,10 @@ struct KeyEvent {
   unsigned char code = 0;
   int status = 0;  // exit status, for End: the terminal went away, SIGTERM, SIGHUP
 
-  static KeyEvent character(unsigned char c) { return {Kind::Character, c, 0}; }
-  static KeyEvent extended(unsigned char scan) { return {Kind::Extended, scan, 0}; }
-  static KeyEvent ctrl_break() { return {Kind::Break, 0, 0}; }
-  static KeyEvent end(int status) { return {Kind::End, 0, status}; }
+  static constexpr KeyEvent character(unsigned char c) { return {Kind::Character, c, 0}; }
+  static constexpr KeyEvent extended(unsigned char scan) { return {Kind::Extended, scan, 0}; }
+  static constexpr KeyEvent ctrl_break() { return {Kind::Break, 0, 0}; }
+  static constexpr KeyEvent end(int status) { return {Kind::End, 0, status}; }
 };
 
 class Terminal {
@@ -43,6 +43,6 @@ class Terminal {
 // (or by each test); not owned. Without one (or after use_terminal(nullptr)) output goes
 // nowhere and the first key read ends the program.
 void use_terminal(Terminal* terminal);
-Terminal& terminal();
+Terminal& active_terminal();
 
 }  // namespace layerwind

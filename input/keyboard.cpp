@@ -13,11 +13,11 @@ namespace {
 std::optional<unsigned char> pending_scan_code;
 
 [[noreturn]] void ctrl_break() {
-  terminal().discard_typeahead();
+  active_terminal().discard_typeahead();
   write_text("^C");
   write_line_end();
-  terminal().show(screen());
-  throw ProgramExit{255};
+  active_terminal().show(screen());
+  throw ProgramExit{kBreakStatus};
 }
 
 }  // namespace
@@ -28,8 +28,8 @@ unsigned char READKEY() {
     pending_scan_code.reset();
     return code;
   }
-  terminal().show(screen());
-  const KeyEvent key = terminal().next_key();
+  active_terminal().show(screen());
+  const KeyEvent key = active_terminal().next_key();
   switch (key.kind) {
     case KeyEvent::Kind::Character:
       return key.code;
@@ -64,7 +64,5 @@ unsigned char choose_key(std::string_view key_set) {
     }
   }
 }
-
-void reset_keyboard() { pending_scan_code.reset(); }
 
 }  // namespace layerwind

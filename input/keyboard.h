@@ -10,7 +10,8 @@ namespace layerwind {
 // Ctrl-Break writes "^C" and a line end at the cursor and ends the program with status 255.
 unsigned char READKEY();
 
-// Drops a pending scan code, so that a two-code key goes no further than its 0.
+// Drops a pending scan code, so that a two-code key goes no further than its 0; with none
+// pending, the keyboard is as at start-up.
 void discard_pending_key();
 
 // "a" to "z" become "A" to "Z"; every other code comes back unchanged.
@@ -19,8 +20,5 @@ unsigned char upper_case(unsigned char character);
 // Reads keys until one, upper-cased, is in `key_set`; stores it in CHOICE and returns it.
 // Keys that yield no character are refused whole: their 0 and their scan code alike.
 unsigned char choose_key(std::string_view key_set);
-
-// Forgets any pending scan code, as at start-up.
-void reset_keyboard();
 
 }  // namespace layerwind

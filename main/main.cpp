@@ -1,6 +1,6 @@
 #include "app/main_loop.h"
 #include "cli/command_line.h"
-#include "terminal/ncurses_terminal.h"
+#include "terminal/session.h"
 
 int main(int argc, char** argv) {
   // Any argument selects the command line, which needs no terminal.

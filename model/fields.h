@@ -3,6 +3,9 @@
 // screens, the command line's reports and its JSON and CSV writers all walk these tables.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <iterator>
 #include <string_view>
 
 #include "model/design.h"
@@ -69,5 +72,20 @@ inline constexpr ResultField kResultFields[] = {
     {"N1", "Number of layers", "", &DesignRecord::N1, 1},
     {"N2", "Turns per layer", "", &DesignRecord::N2, 1},
 };
+
+// A figure of the record by its key alone.
+struct RecordField {
+  std::string_view key;
+  double DesignRecord::*member = nullptr;
+};
+
+// The inputs, then the results: every figure of a JSON report and every column of a CSV row.
+inline constexpr auto kRecordFields = [] {
+  std::array<RecordField, std::size(kInputFields) + std::size(kResultFields)> fields{};
+  std::size_t next = 0;
+  for (const InputField& field : kInputFields) fields[next++] = {field.key, field.member};
+  for (const ResultField& field : kResultFields) fields[next++] = {field.key, field.member};
+  return fields;
+}();
 
 }  // namespace layerwind

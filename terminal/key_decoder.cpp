@@ -76,23 +76,23 @@ bool is_sequence_final(unsigned char byte) {
 }  // namespace
 
 void KeyDecoder::feed(unsigned char byte) {
-  switch (state_) {
-    case State::Ground:
+  switch (stage_) {
+    case Stage::Ground:
       ground_byte(byte);
       return;
-    case State::Escape:
+    case Stage::Escape:
       escape_byte(byte);
       return;
-    case State::ControlString:
-    case State::ShiftThree:
-      if (is_sequence_middle(byte) && (state_ == State::ControlString || byte >= 0x30)) {
+    case Stage::ControlString:
+    case Stage::ShiftThree:
+      if (is_sequence_middle(byte) && (stage_ == Stage::ControlString || byte >= 0x30)) {
         sequence_has_content_ = true;
       } else if (is_sequence_final(byte) || is_printable(byte)) {
-        state_ = State::Ground;  // a whole sequence nobody knows: dropped
+        stage_ = Stage::Ground;  // a whole sequence nobody knows: dropped
       } else {
         // A control code cannot be part of a sequence: the broken sequence is dropped
         // and the code counts on its own, so a Ctrl-Break is never lost.
-        state_ = State::Ground;
+        stage_ = Stage::Ground;
         ground_byte(byte);
       }
       return;
@@ -101,7 +101,7 @@ void KeyDecoder::feed(unsigned char byte) {
 
 void KeyDecoder::ground_byte(unsigned char byte) {
   if (byte == kEscape) {
-    state_ = State::Escape;
+    stage_ = Stage::Escape;
   } else if (byte == kBreak) {
     keys_.push_back(KeyEvent::ctrl_break());
   } else {
@@ -115,11 +115,11 @@ void KeyDecoder::escape_byte(unsigned char byte) {
     return;
   }
   if (byte == '[' || byte == 'O') {
-    state_ = byte == '[' ? State::ControlString : State::ShiftThree;
+    stage_ = byte == '[' ? Stage::ControlString : Stage::ShiftThree;
     sequence_has_content_ = false;
     return;
   }
-  state_ = State::Ground;
+  stage_ = Stage::Ground;
   if (is_printable(byte)) {
     if (auto scan = alt_scan_code(byte)) keys_.push_back(KeyEvent::extended(*scan));
     return;
@@ -146,12 +146,12 @@ void KeyDecoder::timeout(int elapsed_milliseconds) {
 }
 
 void KeyDecoder::settle() {
-  const State state = std::exchange(state_, State::Ground);
-  if (state == State::Escape) {
+  const Stage state = std::exchange(stage_, Stage::Ground);
+  if (state == Stage::Escape) {
     keys_.push_back(KeyEvent::character(kEscape));
-  } else if (state == State::ControlString && !sequence_has_content_) {
+  } else if (state == Stage::ControlString && !sequence_has_content_) {
     keys_.push_back(KeyEvent::extended(*alt_scan_code('[')));  // Esc [ alone is Alt-[
-  } else if (state == State::ShiftThree && !sequence_has_content_) {
+  } else if (state == Stage::ShiftThree && !sequence_has_content_) {
     keys_.push_back(KeyEvent::extended(*alt_scan_code('O')));  // Esc O alone is Alt-O
   }
 }
@@ -165,7 +165,7 @@ std::optional<KeyEvent> KeyDecoder::take() {
 
 void KeyDecoder::clear() {
   keys_.clear();
-  state_ = State::Ground;
+  stage_ = Stage::Ground;
 }
 
 }  // namespace layerwind

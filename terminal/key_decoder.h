@@ -34,7 +34,7 @@ class KeyDecoder {
   void timeout(int elapsed_milliseconds);
 
   // True while the decoder holds an incomplete sequence and needs more input or a timeout.
-  bool waiting() const { return state_ != State::Ground; }
+  bool waiting() const { return stage_ != Stage::Ground; }
 
   // True when a decoded key is waiting to be taken.
   bool has_key() const { return !keys_.empty(); }
@@ -46,7 +46,7 @@ class KeyDecoder {
   void clear();
 
  private:
-  enum class State {
+  enum class Stage {
     Ground,         // between keys
     Escape,         // after a lone Esc
     ControlString,  // inside ESC [ ... (parameters and intermediates until a final byte)
@@ -57,7 +57,7 @@ class KeyDecoder {
   void ground_byte(unsigned char byte);
   void escape_byte(unsigned char byte);
 
-  State state_ = State::Ground;
+  Stage stage_ = Stage::Ground;
   bool sequence_has_content_ = false;  // anything after ESC [ yet
   std::deque<KeyEvent> keys_;
 };

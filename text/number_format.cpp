@@ -17,7 +17,7 @@ constexpr int kMostDecimals = 18;
 constexpr int kFirstExponentForm = 36;
 
 // |x| as g1.g2...g18 x 10^exponent; `kept` digits remain after rounding, the rest are 0.
-struct Digits {
+struct RoundedDigits {
   std::array<char, kSignificantDigits> digit{};
   int exponent = 0;
   int kept = kSignificantDigits;
@@ -126,16 +126,16 @@ SignificantDigits significant_digits_by_library(double magnitude) {
   return digits;
 }
 
-Digits eighteen_digits(double magnitude) {
+RoundedDigits eighteen_digits(double magnitude) {
   const SignificantDigits significant = significant_digits(magnitude);
-  Digits digits;
+  RoundedDigits digits;
   digits.digit = significant.digits;
   digits.exponent = significant.exponent;
   return digits;
 }
 
 // Keeps positions 1 to `last`, adding one at `last` when the next digit is 5 or more.
-void round_at(Digits& digits, int last) {
+void round_at(RoundedDigits& digits, int last) {
   if (last >= kSignificantDigits) return;
   const bool up = last >= 0 && digits.at(last + 1) >= '5';
   digits.kept = std::max(last, 0);
@@ -154,7 +154,7 @@ void round_at(Digits& digits, int last) {
   ++digits.exponent;
 }
 
-std::string fixed_text(bool negative, Digits digits, int decimals) {
+std::string fixed_text(bool negative, RoundedDigits digits, int decimals) {
   round_at(digits, digits.exponent + 1 + decimals);
   const int whole_digits = std::max(digits.exponent + 1, 1);  // "0" below one
   const int length = (negative ? 1 : 0) + whole_digits + (decimals > 0 ? decimals + 1 : 0);
@@ -170,7 +170,7 @@ std::string fixed_text(bool negative, Digits digits, int decimals) {
 }
 
 // " 1.32922799578491587E+0036": sign or blank, 18 digits, four-digit exponent.
-std::string exponent_text(bool negative, const Digits& digits) {
+std::string exponent_text(bool negative, const RoundedDigits& digits) {
   std::string text = negative ? "-" : " ";
   text += digits.at(1);
   text += '.';
@@ -195,7 +195,7 @@ std::string non_finite_text(double value) {
 std::string unaligned_text(double value, int decimals) {
   if (!std::isfinite(value)) return non_finite_text(value);
   if (value == 0) return zero_text(decimals);
-  const Digits digits = eighteen_digits(std::fabs(value));
+  const RoundedDigits digits = eighteen_digits(std::fabs(value));
   const bool negative = value < 0;
   if (digits.exponent >= kFirstExponentForm) return exponent_text(negative, digits);
   return fixed_text(negative, digits, decimals);

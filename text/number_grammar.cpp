@@ -63,18 +63,17 @@ bool read_exponent(std::string_view word, std::size_t& at, int& exponent) {
 }
 
 // A mantissa's digits with leading zeros dropped: never more than a counted word holds.
-struct Digits {
+struct MantissaDigits {
   std::array<char, kCountedLength> text{};
   std::size_t size = 0;
 
   bool empty() const { return size == 0; }
   void push(char c) { text[size++] = c; }
-  std::string_view view() const { return {text.data(), size}; }
 };
 
 // The mantissa's digits as one integer, leading zeros dropped; `scale` counts the digits
 // after the point. False when there is neither a digit nor a point.
-bool read_mantissa(std::string_view word, std::size_t& at, Digits& digits, int& scale) {
+bool read_mantissa(std::string_view word, std::size_t& at, MantissaDigits& digits, int& scale) {
   const std::size_t start = at;
   bool after_point = false;
   scale = 0;
@@ -94,7 +93,7 @@ bool read_mantissa(std::string_view word, std::size_t& at, Digits& digits, int& 
 
 // digits x 10^power, correctly rounded. False when beyond the range of a double; too small
 // a magnitude gives 0.
-bool scaled_value(const Digits& digits, int power, double& value) {
+bool scaled_value(const MantissaDigits& digits, int power, double& value) {
   value = 0;
   if (digits.empty()) return true;
   // "<digits>e<power>": the power lies within the exponent limit give or take 64.
@@ -119,7 +118,7 @@ bool convert_number(std::string_view word, double& value) {
   word = word.substr(0, kCountedLength);
   std::size_t at = 0;
   const bool negative = read_sign(word, at);
-  Digits digits;
+  MantissaDigits digits;
   int scale = 0;
   int exponent = 0;
   if (!read_mantissa(word, at, digits, scale) || !read_exponent(word, at, exponent) ||

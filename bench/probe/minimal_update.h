@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <string>
 
-#include "bench/probe/terminal_run.h"
+#include "bench/probe/snapshot.h"
 
 namespace layerwind::probe {
 

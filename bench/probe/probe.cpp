@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "bench/probe/minimal_update.h"
-#include "bench/probe/terminal_run.h"
+#include "bench/probe/snapshot.h"
 
 namespace layerwind::probe {
 namespace {
@@ -78,18 +78,19 @@ struct Start {
 
 // The screen a program shows once it has drawn everything and waits for a key.
 Snapshot settled_screen(const Program& program) {
-  TerminalRun run(program.path);
+  PtySession run(program.path, probe_options());
   run.read_until_quiet(kScreenQuiet);
-  Snapshot screen = run.snapshot();
-  run.finish(program.quit_keys);
+  Snapshot screen = snapshot(run);
+  finish(run, program.quit_keys);
   return screen;
 }
 
 std::optional<Start> time_start(const Program& program, const Snapshot& drawn) {
-  TerminalRun run(program.path);
-  const std::optional<Clock::time_point> shown = run.read_until_showing(drawn);
+  PtySession run(program.path, probe_options());
+  const std::optional<Clock::time_point> shown =
+      run.read_until([&] { return snapshot(run) == drawn; });
   if (!shown) return std::nullopt;
-  const long peak = run.finish(program.quit_keys);
+  const long peak = finish(run, program.quit_keys);
   if (peak < 0) return std::nullopt;
   return Start{milliseconds_between(run.started(), *shown), static_cast<double>(peak)};
 }
@@ -147,20 +148,20 @@ struct KeyFigures {
   double cpu_us = 0;
 };
 
-KeyFigures press(TerminalRun& run, char key, MinimalUpdate* floor) {
-  const Snapshot before = run.snapshot();
+KeyFigures press(PtySession& run, char key, MinimalUpdate* floor) {
+  const Snapshot before = snapshot(run);
   const long writes = run.write_calls();
   const auto cpu = run.cpu_time();
   const Clock::time_point pressed = Clock::now();
   run.send(std::string(1, key));
-  const Output output = run.read_until_quiet(kUpdateQuiet);
+  const pty::Arrival output = run.read_until_quiet(kUpdateQuiet);
   KeyFigures figures;
   figures.cpu_us = std::chrono::duration<double, std::micro>(run.cpu_time() - cpu).count();
   figures.writes = static_cast<double>(run.write_calls() - writes);
   figures.bytes = static_cast<double>(output.bytes);
   if (output.first) figures.first_ms = milliseconds_between(pressed, *output.first);
   if (output.last) figures.end_ms = milliseconds_between(pressed, *output.last);
-  if (floor != nullptr) figures.minimal = static_cast<double>(floor->bytes(before, run.snapshot()));
+  if (floor != nullptr) figures.minimal = static_cast<double>(floor->bytes(before, snapshot(run)));
   return figures;
 }
 
@@ -173,18 +174,18 @@ struct Session {
 Session step_design_one(const Program& program, const Options& options) {
   Session session;
   MinimalUpdate floor(kTerminalType);
-  TerminalRun run(program.path);
+  PtySession run(program.path, probe_options());
   run.read_until_quiet(kScreenQuiet);
   run.send("E");
   run.read_until_quiet(kScreenQuiet);
   run.send(std::string(kDesignOneInputs) + "\r");
   run.read_until_quiet(kScreenQuiet);
-  session.screens.push_back(run.snapshot());
+  session.screens.push_back(snapshot(run));
   for (int i = 0; i < options.presses; ++i) {
     session.keys.push_back(press(run, options.key, &floor));
-    session.screens.push_back(run.snapshot());
+    session.screens.push_back(snapshot(run));
   }
-  session.peak_kibibytes = run.finish(program.quit_keys);
+  session.peak_kibibytes = finish(run, program.quit_keys);
   return session;
 }
 
@@ -213,10 +214,10 @@ std::vector<KeyFigures> replay(const Program& replayer, const std::vector<Snapsh
   close(fd);
   std::vector<KeyFigures> keys;
   if (save_screens(screens, path)) {
-    TerminalRun run(replayer.path, {path});
+    PtySession run(replayer.path, probe_options({path}));
     run.read_until_quiet(kScreenQuiet);
     for (size_t i = 1; i < screens.size(); ++i) keys.push_back(press(run, key, nullptr));
-    run.finish(replayer.quit_keys);
+    finish(run, replayer.quit_keys);
   }
   unlink(path);
   return keys;

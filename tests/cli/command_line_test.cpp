@@ -98,19 +98,6 @@ double json_value(const std::string& json, const std::string& key) {
   return value;
 }
 
-struct NamedField {
-  std::string_view key;
-  double DesignRecord::*field;
-};
-
-// The inputs, then the results, in the order of the JSON object and the CSV columns.
-const std::vector<NamedField> kEveryField = [] {
-  std::vector<NamedField> fields;
-  for (const InputField& f : kInputFields) fields.push_back({f.key, f.member});
-  for (const ResultField& f : kResultFields) fields.push_back({f.key, f.member});
-  return fields;
-}();
-
 // --- one design ---
 
 TEST(Calc, DesignOnePrintsTheResultsPanelLineByLine) {
@@ -188,8 +175,8 @@ TEST_P(JsonRoundTrip, EveryDoubleReadsBackToTheSameBits) {
   EXPECT_EQ(r.out.back(), '\n');
   EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "one object on one line";
   const DesignRecord expected = calculated(c.A, c.B, c.C, c.N, c.RATIO, c.F);
-  for (const NamedField& f : kEveryField) {
-    EXPECT_EQ(json_value(r.out, std::string(f.key)), expected.*f.field) << f.key;
+  for (const RecordField& f : kRecordFields) {
+    EXPECT_EQ(json_value(r.out, std::string(f.key)), expected.*f.member) << f.key;
   }
   const double exact = json_value(r.out, "UH_EXACT");
   EXPECT_GT(exact, 0);
@@ -352,8 +339,8 @@ TEST(Batch, WritesGoodLinesInOrderAndReportsBadOnesByLineNumber) {
     const std::vector<std::string> cells = split(rows[i + 1] + ",", ',');
     ASSERT_EQ(cells.size(), 18u) << rows[i + 1];
     for (std::size_t k = 0; k < 17; ++k) {
-      EXPECT_EQ(cells[k], shortest_text(expected[i].*kEveryField[k].field))
-          << "row " << i + 1 << " " << kEveryField[k].key;
+      EXPECT_EQ(cells[k], shortest_text(expected[i].*kRecordFields[k].member))
+          << "row " << i + 1 << " " << kRecordFields[k].key;
     }
     EXPECT_EQ(cells[17], limited[i]);
   }

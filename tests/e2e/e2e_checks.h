@@ -8,9 +8,14 @@
 #include <string>
 
 #include "console/screen.h"
-#include "tests/e2e/pty_session.h"
+#include "tests/pty/pty_session.h"
 
 namespace layerwind::e2e {
+
+using pty::PtySession;
+using pty::same_modes;
+using pty::ScreenCell;
+using pty::SessionOptions;
 
 // The top-left 80x25 cells of the emulated terminal, with its cursor.
 Screen emulated_screen(const PtySession& session);

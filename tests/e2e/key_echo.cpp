@@ -8,7 +8,7 @@
 
 #include "console/console.h"
 #include "input/keyboard.h"
-#include "terminal/ncurses_terminal.h"
+#include "terminal/session.h"
 
 namespace {
 

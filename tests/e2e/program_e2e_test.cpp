@@ -6,7 +6,7 @@
 
 #include "terminal/cell_style.h"
 #include "tests/e2e/e2e_checks.h"
-#include "tests/e2e/pty_session.h"
+#include "tests/pty/pty_session.h"
 #include "tests/support/program_fixture.h"
 
 namespace layerwind::e2e {

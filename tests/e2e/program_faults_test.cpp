@@ -11,7 +11,7 @@
 #include <string>
 
 #include "tests/e2e/e2e_checks.h"
-#include "tests/e2e/pty_session.h"
+#include "tests/pty/pty_session.h"
 #include "tests/support/program_fixture.h"
 #include "text/number_format.h"
 

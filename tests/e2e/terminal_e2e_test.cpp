@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tests/e2e/e2e_checks.h"
-#include "tests/e2e/pty_session.h"
+#include "tests/pty/pty_session.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-#include "tests/e2e/pty_session.h"
+#include "tests/pty/pty_session.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <utmp.h>
 
@@ -16,15 +17,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include <vector>
 
 extern char** environ;
 
-namespace layerwind::e2e {
+namespace layerwind::pty {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 [[noreturn]] void fail(const std::string& what) {
   throw std::runtime_error(what + ": " + std::strerror(errno));
@@ -55,6 +55,15 @@ std::vector<std::string> child_environment(const std::string& term) {
   }
   entries.push_back("TERM=" + term);
   return entries;
+}
+
+int terminal_colour_number(const VTermColor& colour) {
+  if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) {
+    return TerminalCell::kDefaultColour;
+  }
+  if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
+  // A direct colour: not one that a program is sent on the terminal types used here.
+  return 1000 + (colour.rgb.red << 16 | colour.rgb.green << 8 | colour.rgb.blue);
 }
 
 milliseconds remaining(Clock::time_point deadline) {
@@ -91,15 +100,19 @@ PtySession::PtySession(const std::string& program, SessionOptions options) {
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
   std::string path = program;
-  char* argv[] = {path.data(), nullptr};
+  std::vector<std::string> arguments = options.arguments;
+  std::vector<char*> argv{path.data()};
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
 
+  started_ = Clock::now();
   child_ = fork();
   if (child_ < 0) fail("fork");
   if (child_ == 0) {
     close(master_);
     if (login_tty(slave) != 0) _exit(126);
     if (options.hangup_ignored) ::signal(SIGHUP, SIG_IGN);
-    execve(path.c_str(), argv, envp.data());
+    execve(path.c_str(), argv.data(), envp.data());
     _exit(127);
   }
   close(slave);
@@ -221,6 +234,18 @@ bool PtySession::screen_contains(std::string_view text) const {
   return screen_text().find(text) != std::string::npos;
 }
 
+TerminalCell PtySession::terminal_cell(int column, int row) const {
+  VTermScreenCell raw{};
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &raw);
+  TerminalCell cell;
+  cell.character = raw.chars[0] == 0 ? ' ' : raw.chars[0];
+  cell.foreground = terminal_colour_number(raw.fg);
+  cell.background = terminal_colour_number(raw.bg);
+  cell.bold = raw.attrs.bold;
+  cell.reverse = raw.attrs.reverse;
+  return cell;
+}
+
 ScreenCell PtySession::cell(int column, int row) const {
   VTermScreenCell raw{};
   vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &raw);
@@ -246,22 +271,75 @@ int PtySession::cursor_row() const {
   return position.row + 1;
 }
 
-void PtySession::pump(milliseconds longest) {
+std::size_t PtySession::pump(milliseconds longest) {
   const int output = output_ended_ ? -1 : master_;  // poll ignores a negative descriptor
   std::array<pollfd, 2> watched{{{output, POLLIN, 0}, {child_handle_, POLLIN, 0}}};
   const int timeout = static_cast<int>(longest.count());
-  if (poll(watched.data(), watched.size(), timeout) <= 0) return;
-  if (output < 0 || !(watched[0].revents & (POLLIN | POLLHUP | POLLERR))) return;
-  std::array<char, 8192> bytes{};
+  if (poll(watched.data(), watched.size(), timeout) <= 0) return 0;
+  if (output < 0 || !(watched[0].revents & (POLLIN | POLLHUP | POLLERR))) return 0;
+  std::array<char, 65536> bytes;
   const ssize_t count = read(master_, bytes.data(), bytes.size());
   if (count > 0) {
+    last_arrival_ = Clock::now();
     vterm_input_write(vterm_, bytes.data(), static_cast<size_t>(count));
     forward_output();
-  } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
+    return static_cast<std::size_t>(count);
+  }
+  if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
     // Every descriptor of the program's side is closed: no more output can come. The
     // master stays open, so the terminal's modes can still be read.
     output_ended_ = true;
   }
+  return 0;
+}
+
+bool PtySession::read_some(milliseconds longest, Arrival& arrival) {
+  const std::size_t count = pump(longest);
+  if (count == 0) return false;
+  arrival.bytes += count;
+  if (!arrival.first) arrival.first = last_arrival_;
+  arrival.last = last_arrival_;
+  return true;
+}
+
+Arrival PtySession::read_until_quiet(milliseconds quiet, milliseconds limit) {
+  Arrival arrival;
+  const auto deadline = Clock::now() + limit;
+  while (Clock::now() < deadline && read_some(quiet, arrival)) {
+  }
+  return arrival;
+}
+
+std::optional<Clock::time_point> PtySession::read_until(const std::function<bool()>& condition,
+                                                        milliseconds limit) {
+  Arrival arrival;
+  const auto deadline = Clock::now() + limit;
+  while (Clock::now() < deadline && !output_ended_) {
+    if (!read_some(milliseconds{50}, arrival)) continue;
+    while (read_some(milliseconds{0}, arrival)) {
+    }
+    if (condition()) return arrival.last;
+  }
+  return std::nullopt;
+}
+
+long PtySession::write_calls() const {
+  std::ifstream io("/proc/" + std::to_string(child_) + "/io");
+  std::string name;
+  long value = 0;
+  while (io >> name >> value) {
+    if (name == "syscw:") return value;
+  }
+  return -1;
+}
+
+std::chrono::nanoseconds PtySession::cpu_time() const {
+  clockid_t clock{};
+  timespec time{};
+  if (clock_getcpuclockid(child_, &clock) != 0 || clock_gettime(clock, &time) != 0) {
+    return std::chrono::nanoseconds{-1};
+  }
+  return std::chrono::seconds{time.tv_sec} + std::chrono::nanoseconds{time.tv_nsec};
 }
 
 bool PtySession::wait_until(const std::function<bool()>& condition, milliseconds timeout) {
@@ -289,6 +367,7 @@ std::optional<ProcessEnd> PtySession::wait_for_exit(milliseconds timeout) {
       end.status = end.by_signal ? WTERMSIG(status) : WEXITSTATUS(status);
       end.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+      end.peak_kibibytes = usage.ru_maxrss;
       end_ = end;
       break;
     }
@@ -317,4 +396,4 @@ bool same_modes(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-}  // namespace layerwind::e2e
+}  // namespace layerwind::pty

@@ -1,7 +1,10 @@
 // Runs a program on a pseudo-terminal and reads back what a user would see: everything the
-// program writes goes through a terminal emulator (libvterm), whose screen the tests read
-// as text rows and PC colours. Waiting is always on the screen or the process, never on
-// the clock alone: each wait polls until its condition holds or a generous timeout passes.
+// program writes goes through a terminal emulator (libvterm), whose screen is read as text
+// rows, as PC colours or as the terminal's own colour numbers. Waiting is always on the
+// screen or the process, never on the clock alone: each wait polls until its condition
+// holds or a generous timeout passes. The end-to-end tests and the benchmarks' probe share
+// it; the probe also times each byte's arrival and reads the program's write() calls, CPU
+// time and peak memory from the kernel.
 #pragma once
 
 #include <sys/types.h>
@@ -9,13 +12,17 @@
 #include <vterm.h>
 
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-namespace layerwind::e2e {
+namespace layerwind::pty {
 
+using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 // Long enough for a sanitizer build on a busy two-core machine.
@@ -25,10 +32,11 @@ struct SessionOptions {
   int rows = 25;
   int columns = 80;
   std::string term = "xterm-256color";
-  bool alternate_screen = false;  // whether the emulated terminal has one
-  bool hangup_ignored = false;    // the program starts with SIGHUP ignored, as under nohup
-  bool unusual_modes = false;     // the terminal starts in modes a user might have set, not
-                                  // the defaults: no flow control, ^H to erase, no ^X echo
+  std::vector<std::string> arguments = {};  // given to the program
+  bool alternate_screen = false;            // whether the emulated terminal has one
+  bool hangup_ignored = false;  // the program starts with SIGHUP ignored, as under nohup
+  bool unusual_modes = false;   // the terminal starts in modes a user might have set, not
+                                // the defaults: no flow control, ^H to erase, no ^X echo
 };
 
 // One cell of the emulated screen, its colours given as PC colour numbers.
@@ -40,10 +48,31 @@ struct ScreenCell {
   bool reverse = false;
 };
 
+// One cell as the terminal shows it: colours as the terminal's colour numbers, or
+// kDefaultColour for the terminal's own default.
+struct TerminalCell {
+  static constexpr int kDefaultColour = -1;
+  std::uint32_t character = ' ';
+  int foreground = kDefaultColour;
+  int background = kDefaultColour;
+  bool bold = false;
+  bool reverse = false;
+  bool operator==(const TerminalCell&) const = default;
+};
+
 struct ProcessEnd {
   bool by_signal = false;
   int status = 0;  // the exit status, or the signal's number when by_signal
   double cpu_seconds = 0;
+  long peak_kibibytes = 0;  // peak resident memory
+};
+
+// What arrived from the program between two points: bytes, and when the first and the last
+// of them came.
+struct Arrival {
+  std::size_t bytes = 0;
+  std::optional<Clock::time_point> first;
+  std::optional<Clock::time_point> last;
 };
 
 class PtySession {
@@ -73,6 +102,7 @@ class PtySession {
   std::string screen_text() const;
   bool screen_contains(std::string_view text) const;
   ScreenCell cell(int column, int row) const;
+  TerminalCell terminal_cell(int column, int row) const;
   int cursor_column() const;
   int cursor_row() const;
   bool cursor_visible() const { return cursor_visible_; }
@@ -84,6 +114,19 @@ class PtySession {
   // The program's end, reaped; nothing if it is still running after `timeout`.
   std::optional<ProcessEnd> wait_for_exit(milliseconds timeout = kPatience);
 
+  // Reads until nothing has come for `quiet`, or `limit` has passed.
+  Arrival read_until_quiet(milliseconds quiet, milliseconds limit = milliseconds{5000});
+  // Reads until `condition` holds, looking only once all that has arrived is read, so that
+  // the times are the bytes'; when the last byte read came, or nothing after `limit`.
+  std::optional<Clock::time_point> read_until(const std::function<bool()>& condition,
+                                              milliseconds limit = milliseconds{5000});
+
+  // Just before the program was started.
+  Clock::time_point started() const { return started_; }
+  // The write() calls the program has made so far, and its CPU time so far.
+  long write_calls() const;
+  std::chrono::nanoseconds cpu_time() const;
+
   // The terminal's modes now, and as they were before the program started.
   termios modes() const;
   const termios& initial_modes() const { return initial_modes_; }
@@ -91,11 +134,17 @@ class PtySession {
  private:
   static int on_settermprop(VTermProp property, VTermValue* value, void* self);
   static void on_output(const char* bytes, size_t length, void* self);
-  void pump(milliseconds longest);
+  // Reads what the program wrote, waiting at most `longest`, into the emulator; the bytes
+  // read, which arrived at last_arrival_.
+  std::size_t pump(milliseconds longest);
+  // pump(), noting the arrival; false when nothing came.
+  bool read_some(milliseconds longest, Arrival& arrival);
   void forward_output();
 
   int master_ = -1;
   bool output_ended_ = false;
+  Clock::time_point started_;
+  Clock::time_point last_arrival_;
   pid_t child_ = -1;
   int child_handle_ = -1;  // a pidfd, so the wait for the end can poll
   std::optional<ProcessEnd> end_;
@@ -113,4 +162,4 @@ class PtySession {
 // Two termios records agree in every mode a program may change and must give back.
 bool same_modes(const termios& a, const termios& b);
 
-}  // namespace layerwind::e2e
+}  // namespace layerwind::pty
