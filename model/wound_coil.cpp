@@ -14,6 +14,8 @@ constexpr double kReachedWithin = 1e-9;
 // Regula falsi stops once the logarithm of the inductance is this close to the target's.
 constexpr double kLogTolerance = 1e-14;
 constexpr int kMostNarrowings = 200;
+// The secant on the inside diameter stops this close; far below the answer's 1e-9.
+constexpr double kInsideLogTolerance = 1e-12;
 
 // ln(L(e^x)) - ln(target): negative below the target, zero on it, rising with x = ln N.
 struct LogMiss {
@@ -127,6 +129,31 @@ WholeTurnAnswer whole_turn_coil(double target_uh, const CoilWire& wire,
   const WholeTurnCoil above = coil_of(more);
   const bool take_above = std::abs(above.error_percent) < std::abs(below.error_percent);
   return {TurnsOutcome::found, take_above ? above : below};
+}
+
+std::optional<double> inside_for_target(double target_uh, const CoilWire& wire,
+                                        const WindingSection& section, double N, double A_near,
+                                        double F) {
+  const double log_target = std::log(target_uh);
+  const double lowest = std::max(kLeastInsideDiameter, 0.75 * A_near);
+  double highest = 1.25 * A_near;
+  if (section.rule == SectionRule::fixed_outside) {
+    highest = std::min(highest, section.given_mm - 2 * wire.overall_mm);  // one layer fits
+  }
+  const auto miss = [&](double A) {
+    return std::log(wound_coil(wire, section, A, N, F).UH) - log_target;
+  };
+  double a = A_near, fa = miss(a);
+  double b = A_near * (1 + 1e-3), fb = miss(b);
+  for (int step = 0; step < 50; ++step) {
+    if (!(a >= lowest && a <= highest) || !std::isfinite(fa)) return std::nullopt;
+    if (std::abs(fa) <= kInsideLogTolerance) return a;
+    if (fa == fb) return std::nullopt;  // flat: no inside diameter moves it
+    const double next = a - fa * (a - b) / (fa - fb);
+    b = a, fb = fa;
+    a = next, fa = miss(a);
+  }
+  return std::nullopt;
 }
 
 WindingPlan winding_plan(const DesignRecord& coil) {

@@ -9,6 +9,8 @@
 // give another wire's inductance and resistance.
 #pragma once
 
+#include <optional>
+
 #include "model/design.h"
 #include "model/turns_for.h"
 
@@ -58,6 +60,15 @@ struct WholeTurnAnswer {
 };
 WholeTurnAnswer whole_turn_coil(double target_uh, const CoilWire& wire,
                                 const WindingSection& section, double A, double F);
+
+// The inside diameter, near `A_near`, at which `N` turns (whole, as a rule) give `target_uh`:
+// where the former may be chosen, the whole turns then hit the target instead of missing it by
+// up to half a turn's worth. Found by the secant method on the logarithms, starting at A_near;
+// empty when it does not settle within a quarter of A_near either way, or would need an inside
+// diameter below 1 mm (or, for fixed_outside, one leaving no room for a layer).
+std::optional<double> inside_for_target(double target_uh, const CoilWire& wire,
+                                        const WindingSection& section, double N, double A_near,
+                                        double F);
 
 // How to wind N whole turns on a former of length C with wire of overall diameter DP: as many
 // whole turns as fit across the length in each layer, layer on layer, the last layer holding
