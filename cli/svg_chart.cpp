@@ -55,16 +55,20 @@ std::string pixels(double value) {
   return text;
 }
 
+// The step of 1, 2 or 5 times a power of ten nearest to `rough` in ratio.
 double nice_step(double rough) {
   const double power = std::pow(10.0, std::floor(std::log10(rough)));
-  for (double multiple : {1.0, 2.0, 5.0}) {
-    if (multiple * power >= rough * (1 - 1e-9)) return multiple * power;
+  double best = power;
+  for (double multiple : {2.0, 5.0, 10.0}) {
+    if (std::abs(std::log(multiple * power / rough)) < std::abs(std::log(best / rough))) {
+      best = multiple * power;
+    }
   }
-  return 10 * power;
+  return best;
 }
 
-AxisTicks linear_ticks(double low, double high, int least) {
-  const double step = nice_step((high - low) / least);
+AxisTicks linear_ticks(double low, double high, int intervals) {
+  const double step = nice_step((high - low) / intervals);
   AxisTicks ticks;
   const double first = std::floor(low / step + 1e-9), last = std::ceil(high / step - 1e-9);
   for (double i = first; i <= last; ++i) ticks.values.push_back(i * step + 0.0);
@@ -291,8 +295,8 @@ std::vector<const std::vector<double>*> values_of(const ChartSide& side) {
 
 }  // namespace
 
-AxisTicks axis_ticks(double low, double high, bool logarithmic, int least) {
-  return logarithmic ? log_ticks(low, high) : linear_ticks(low, high, std::clamp(least, 2, 10));
+AxisTicks axis_ticks(double low, double high, bool logarithmic, int intervals) {
+  return logarithmic ? log_ticks(low, high) : linear_ticks(low, high, std::clamp(intervals, 2, 10));
 }
 
 std::string tick_label(double value, double spacing) {

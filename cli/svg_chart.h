@@ -39,16 +39,16 @@ struct Chart {
 std::string svg_chart(const Chart& chart);
 
 // Tick positions a reader takes in at a glance: 1, 2 or 5 times a power of ten apart on a
-// linear axis, at least `least` (2 to 10) of them over [low, high], the ends rounded out to
-// ticks. On a logarithmic axis: the powers of ten, or 1, 2 and 5 times them when the range
-// spans less than three decades, with unlabelled minor ticks at the other whole multiples.
-// `low` < `high`, both finite, and positive when logarithmic.
+// linear axis, the one of these nearest to dividing [low, high] into `intervals` (2 to 10),
+// the ends rounded out to ticks. On a logarithmic axis: the powers of ten, or 1, 2 and 5 times them
+// when the range spans less than three decades, with unlabelled minor ticks at the other whole
+// multiples. `low` < `high`, both finite, and positive when logarithmic.
 struct AxisTicks {
   double low = 0, high = 0;  // the axis' ends, which are ticks
   std::vector<double> values;
   std::vector<double> minor;  // logarithmic only
 };
-AxisTicks axis_ticks(double low, double high, bool logarithmic, int least = 4);
+AxisTicks axis_ticks(double low, double high, bool logarithmic, int intervals = 5);
 
 // A tick's label: the shortest text that names the value at the spacing of its ticks.
 std::string tick_label(double value, double spacing);
