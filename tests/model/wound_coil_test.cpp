@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "model/limits.h"
+#include "model/warnings.h"
 #include "model/wire_figures.h"
 #include "model/wire_tables.h"
 
@@ -92,6 +93,24 @@ INSTANTIATE_TEST_SUITE_P(
         TargetCase{"thin_wire_many_turns", 1e6, {0.05, 0.066}, {}, 20, 1},
         TargetCase{"thick_insulation", 50, {0.3, 1.2}, {SectionRule::fixed_length, 10}, 5, 10}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Wire of every metric size and grade, wound at its own overall diameter, lies within the
+// grades of enamel: the warnings about the ratio must not fire on the rounding of DIA.
+TEST(WoundCoil, WireAtItsOwnGradeGetsNoEnamelWarning) {
+  for (int grade = wire::kThinnestGrade; grade <= wire::kThickestGrade; ++grade) {
+    for (const wire::MetricSize& size : wire::metric_sizes()) {
+      const auto overall = wire::overall_diameter(size.nominal_mm, grade);
+      if (!overall) continue;
+      for (double N : {7.0, 100.0, 1234.0}) {
+        const DesignRecord coil = wound_coil({size.nominal_mm, overall->mm}, {}, 20, N, 10);
+        for (const Warning& warning : warnings(coil)) {
+          EXPECT_NE(warning.kind, WarningKind::ratio_above_grade_1) << warning.text;
+          EXPECT_NE(warning.kind, WarningKind::ratio_below_grade_3) << warning.text;
+        }
+      }
+    }
+  }
+}
 
 TEST(TurnsForTargetCoil, SaysWhenNoNumberOfTurnsGivesTheTarget) {
   const TurnsFor tiny = turns_for_target(0.01, kOneMillimetre, {}, 32, 1);
