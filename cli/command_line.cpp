@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/batch.h"
+#include "cli/design_command.h"
 #include "cli/design_report.h"
 #include "model/limits.h"
 #include "model/turns_for.h"
@@ -69,6 +70,7 @@ struct Options {
   bool exact = false;
   bool json = false;
   std::vector<std::string_view> operands;
+  DesignArguments design;
 };
 
 // Prints the one line that a usage error gets, and gives the status for it.
@@ -98,17 +100,21 @@ std::string unknown_option_problem(int argc, char** argv) {
 
 // Reads the options; a usage error is reported on `err` and its status returned.
 std::optional<int> read_options(int argc, char** argv, std::FILE* err, Options& options) {
-  static const option kLongOptions[] = {{"calc", no_argument, nullptr, 'c'},
-                                        {"turns-for", no_argument, nullptr, 't'},
-                                        {"exact", no_argument, nullptr, 'e'},
-                                        {"json", no_argument, nullptr, 'j'},
-                                        {"help", no_argument, nullptr, 'h'},
-                                        {"version", no_argument, nullptr, 'V'},
-                                        {nullptr, 0, nullptr, 0}};
+  static const option kLongOptions[] = {
+      {"calc", no_argument, nullptr, 'c'},  {"turns-for", no_argument, nullptr, 't'},
+      {"exact", no_argument, nullptr, 'e'}, {"json", no_argument, nullptr, 'j'},
+      {"help", no_argument, nullptr, 'h'},  {"version", no_argument, nullptr, 'V'}};
+  static const std::vector<option> kOptions = [] {
+    std::vector<option> all(std::begin(kLongOptions), std::end(kLongOptions));
+    const auto design = design_long_options();
+    all.insert(all.end(), design.begin(), design.end());
+    all.push_back({nullptr, 0, nullptr, 0});
+    return all;
+  }();
   optind = 0;  // start afresh, also when called more than once
   opterr = 0;  // the messages are ours
   int code;
-  while ((code = getopt_long(argc, argv, "-ctejhV", kLongOptions, nullptr)) != -1) {
+  while ((code = getopt_long(argc, argv, "-ctejhV", kOptions.data(), nullptr)) != -1) {
     switch (code) {
       case kOperandCode:
         options.operands.emplace_back(optarg);
@@ -135,6 +141,7 @@ std::optional<int> read_options(int argc, char** argv, std::FILE* err, Options& 
         options.version = true;
         break;
       default:
+        if (take_design_option(code, optarg, options.design)) break;
         return usage_error(err, unknown_option_problem(argc, argv));
     }
   }
@@ -220,6 +227,12 @@ int run_turns(const Options& options, std::FILE* out_file, std::FILE* err) {
 }
 
 int run_mode(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err) {
+  if (options.design.target) {
+    if (options.mode != Mode::none) {
+      return usage_error(err, "--design goes with neither --calc nor --turns-for");
+    }
+    return run_design(options.design, options.json, 20, out, err);
+  }
   if (options.mode == Mode::none) {
     if (!options.operands.empty()) {
       return usage_error(err, "unexpected argument " + quoted(options.operands.front()));
