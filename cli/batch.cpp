@@ -52,9 +52,7 @@ ParsedLine bad_line(std::string problem) {
   return parsed;
 }
 
-double& input_at(DesignInputs& inputs, int index) {
-  return inputs.*kInputFields[index].given;
-}
+double& input_at(DesignInputs& inputs, int index) { return inputs.*kInputFields[index].given; }
 
 }  // namespace
 

@@ -100,10 +100,12 @@ std::string unknown_option_problem(int argc, char** argv) {
 
 // Reads the options; a usage error is reported on `err` and its status returned.
 std::optional<int> read_options(int argc, char** argv, std::FILE* err, Options& options) {
+  // clang-format off
   static const option kLongOptions[] = {
-      {"calc", no_argument, nullptr, 'c'},  {"turns-for", no_argument, nullptr, 't'},
-      {"exact", no_argument, nullptr, 'e'}, {"json", no_argument, nullptr, 'j'},
-      {"help", no_argument, nullptr, 'h'},  {"version", no_argument, nullptr, 'V'}};
+      {"calc", no_argument, nullptr, 'c'},    {"turns-for", no_argument, nullptr, 't'},
+      {"exact", no_argument, nullptr, 'e'},   {"json", no_argument, nullptr, 'j'},
+      {"help", no_argument, nullptr, 'h'},    {"version", no_argument, nullptr, 'V'}};
+  // clang-format on
   static const std::vector<option> kOptions = [] {
     std::vector<option> all(std::begin(kLongOptions), std::end(kLongOptions));
     const auto design = design_long_options();

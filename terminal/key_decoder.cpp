@@ -62,16 +62,10 @@ std::optional<unsigned char> alt_control_scan_code(unsigned char byte) {
   }
 }
 
-bool is_printable(unsigned char byte) {
-  return byte >= 0x20 && byte <= 0x7e;
-}
+bool is_printable(unsigned char byte) { return byte >= 0x20 && byte <= 0x7e; }
 // ECMA-48 parameter (0x30-0x3F) and intermediate (0x20-0x2F) bytes.
-bool is_sequence_middle(unsigned char byte) {
-  return byte >= 0x20 && byte <= 0x3f;
-}
-bool is_sequence_final(unsigned char byte) {
-  return byte >= 0x40 && byte <= 0x7e;
-}
+bool is_sequence_middle(unsigned char byte) { return byte >= 0x20 && byte <= 0x3f; }
+bool is_sequence_final(unsigned char byte) { return byte >= 0x40 && byte <= 0x7e; }
 
 }  // namespace
 
@@ -137,9 +131,7 @@ void KeyDecoder::feed_decoded(KeyEvent key) {
   keys_.push_back(key);
 }
 
-void KeyDecoder::feed_unknown() {
-  settle();
-}
+void KeyDecoder::feed_unknown() { settle(); }
 
 void KeyDecoder::timeout(int elapsed_milliseconds) {
   if (elapsed_milliseconds >= kQuietMilliseconds) settle();

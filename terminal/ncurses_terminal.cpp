@@ -31,9 +31,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The smallest terminal the screen fits on.
-bool fits(int rows, int columns) {
-  return rows >= kScreenRows && columns >= kScreenColumns;
-}
+bool fits(int rows, int columns) { return rows >= kScreenRows && columns >= kScreenColumns; }
 
 // A terminfo string, or nothing when the terminal lacks it or it asks for padding delays,
 // which only the terminfo output routines know how to give.

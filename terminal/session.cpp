@@ -65,13 +65,14 @@ bool terminfo_knows(const char* type, int output_fd) {
 
 // ncurses sizes its output buffer from the screen size it starts with, and writes each
 // time the buffer fills; at the size of a real terminal that is about 2 KB, less than a
-// full repaint of a busy screen. Started as a large screen, it takes the largest update in
-// one write; the terminal's real size follows at once.
+// full repaint of a busy screen. Started as 48 rows of 80, it takes the largest repaint
+// (2.2 KB) in one write, and a larger start would cost start-up time and memory for
+// nothing; the terminal's real size follows at once.
 ::screen* start_curses(const char* type, std::FILE* output) {
   ::screen* curses = nullptr;
   {
-    const EnvironmentOverride start_rows("LINES", "150");
-    const EnvironmentOverride start_columns("COLUMNS", "160");
+    const EnvironmentOverride start_rows("LINES", "48");
+    const EnvironmentOverride start_columns("COLUMNS", "80");
     use_env(TRUE);
     use_tioctl(FALSE);  // the sizes above count, not the terminal's
     curses = newterm(type, output, stdin);
@@ -98,9 +99,7 @@ TerminalSize terminal_size() {
   return {std::max(1, tigetnum("lines")), std::max(1, tigetnum("cols"))};
 }
 
-bool TerminalSession::in_use() {
-  return live_session != nullptr;
-}
+bool TerminalSession::in_use() { return live_session != nullptr; }
 
 std::string TerminalSession::take_over() {
   if (termios modes{}; tcgetattr(STDIN_FILENO, &modes) == 0) original_modes_ = modes;

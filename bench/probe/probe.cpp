@@ -125,14 +125,14 @@ bool compare_starts(const Program& ours, const Program& floor, int starts) {
   std::printf("Start to a fully drawn first screen, medians of %d starts each, alternately\n",
               starts);
   std::printf("  %-22s %10s %10s %7s   %s\n", "", ours.name, floor.name, "ratio", "target");
-  std::printf("  %-22s %7.2f ms %7.2f ms %7.2f   <= %.1f x floor: %s\n", "time", time,
-              floor_time, ratio(time, floor_time), kStartTargetRatio,
+  std::printf("  %-22s %7.2f ms %7.2f ms %7.2f   <= %.1f x floor: %s\n", "time", time, floor_time,
+              ratio(time, floor_time), kStartTargetRatio,
               verdict(ratio(time, floor_time) <= kStartTargetRatio));
-  std::printf("  %-22s %6.2f MiB %6.2f MiB %7.2f   <= %.0f x floor and <= %.0f MiB: %s\n",
-              "peak resident memory", peak, floor_peak, ratio(peak, floor_peak),
-              kMemoryTargetRatio, kMemoryTargetMebibytes,
-              verdict(ratio(peak, floor_peak) <= kMemoryTargetRatio &&
-                      peak <= kMemoryTargetMebibytes));
+  std::printf(
+      "  %-22s %6.2f MiB %6.2f MiB %7.2f   <= %.0f x floor and <= %.0f MiB: %s\n",
+      "peak resident memory", peak, floor_peak, ratio(peak, floor_peak), kMemoryTargetRatio,
+      kMemoryTargetMebibytes,
+      verdict(ratio(peak, floor_peak) <= kMemoryTargetRatio && peak <= kMemoryTargetMebibytes));
   std::printf("\n");
   return true;
 }
@@ -241,9 +241,10 @@ void print_keys(const Session& session, const std::vector<KeyFigures>& floor, ch
   for (size_t i = 0; i < session.keys.size(); ++i) {
     const KeyFigures& ours = session.keys[i];
     const KeyFigures bare = i < floor.size() ? floor[i] : KeyFigures{};
-    std::printf("  %4zu %6.0f %8.0f %6.2f %7.0f %7.3f ms %7.3f ms %5.1f us | %6.0f %6.0f %6.3f ms\n",
-                i + 1, ours.bytes, ours.minimal, ratio(ours.bytes, ours.minimal), ours.writes,
-                ours.first_ms, ours.end_ms, ours.cpu_us, bare.bytes, bare.writes, bare.end_ms);
+    std::printf(
+        "  %4zu %6.0f %8.0f %6.2f %7.0f %7.3f ms %7.3f ms %5.1f us | %6.0f %6.0f %6.3f ms\n", i + 1,
+        ours.bytes, ours.minimal, ratio(ours.bytes, ours.minimal), ours.writes, ours.first_ms,
+        ours.end_ms, ours.cpu_us, bare.bytes, bare.writes, bare.end_ms);
   }
   const double bytes = median_of(session.keys, &KeyFigures::bytes);
   const double minimal = median_of(session.keys, &KeyFigures::minimal);
@@ -252,12 +253,11 @@ void print_keys(const Session& session, const std::vector<KeyFigures>& floor, ch
   const double floor_end = median_of(floor, &KeyFigures::end_ms);
   const double cpu = median_of(session.keys, &KeyFigures::cpu_us);
   std::printf("\nMedians per key\n");
-  std::printf("  %-30s %8.0f   minimal %.0f, ratio %.2f   <= %.1f x minimal: %s\n",
-              "bytes written", bytes, minimal, ratio(bytes, minimal), kBytesTargetRatio,
+  std::printf("  %-30s %8.0f   minimal %.0f, ratio %.2f   <= %.1f x minimal: %s\n", "bytes written",
+              bytes, minimal, ratio(bytes, minimal), kBytesTargetRatio,
               verdict(ratio(bytes, minimal) <= kBytesTargetRatio));
-  std::printf("  %-30s %8.0f   bare ncurses %.0f   1 for every key: %s\n",
-              "write() calls (most)", most_writes,
-              floor.empty() ? 0 : std::ranges::max(column(floor, &KeyFigures::writes)),
+  std::printf("  %-30s %8.0f   bare ncurses %.0f   1 for every key: %s\n", "write() calls (most)",
+              most_writes, floor.empty() ? 0 : std::ranges::max(column(floor, &KeyFigures::writes)),
               verdict(most_writes == 1));
   std::printf("  %-30s %5.3f ms   bare ncurses %.3f ms, ratio %.2f   <= %.1f ms: %s\n",
               "key to end of update", end, floor_end, ratio(end, floor_end),
@@ -265,9 +265,10 @@ void print_keys(const Session& session, const std::vector<KeyFigures>& floor, ch
   std::printf("  %-30s %5.3f ms   bare ncurses %.3f ms\n", "key to first byte",
               median_of(session.keys, &KeyFigures::first_ms),
               median_of(floor, &KeyFigures::first_ms));
-  std::printf("  %-30s %5.1f us   bare ncurses %.1f us   (waking, reading the key and all;"
-              " make bench times a pass)\n",
-              "CPU time per key", cpu, median_of(floor, &KeyFigures::cpu_us));
+  std::printf(
+      "  %-30s %5.1f us   bare ncurses %.1f us   (waking, reading the key and all;"
+      " make bench times a pass)\n",
+      "CPU time per key", cpu, median_of(floor, &KeyFigures::cpu_us));
   std::printf("  %-30s %5.2f MiB   (<= %.0f MiB)\n", "peak resident memory, session",
               static_cast<double>(session.peak_kibibytes) / 1024, kMemoryTargetMebibytes);
 }

@@ -71,8 +71,7 @@ TEST_P(ProgramUpdates, LeaveEveryCellAsTheScreenAsks) {
 
 INSTANTIATE_TEST_SUITE_P(Terminals, ProgramUpdates,
                          ::testing::Values(TerminalKind{"xterm-256color", 256},
-                                           TerminalKind{"xterm", 8},
-                                           TerminalKind{"xterm-mono", 0}),
+                                           TerminalKind{"xterm", 8}, TerminalKind{"xterm-mono", 0}),
                          [](const auto& info) {
                            std::string name = info.param.term;
                            for (char& c : name) {
