@@ -19,9 +19,7 @@ namespace {
 
 constexpr double kMostRows = 1000000;
 
-std::string quoted(std::string_view text) {
-  return "'" + printable(text) + "'";
-}
+std::string quoted(std::string_view text) { return "'" + printable(text) + "'"; }
 
 // Reads the words one by one; the first problem found is kept and later words are skipped.
 class WordReader {
@@ -137,9 +135,7 @@ void read_section(const DesignArguments& arguments, WordReader& words, DesignReq
 
 }  // namespace
 
-std::span<const option> design_long_options() {
-  return kDesignOptions;
-}
+std::span<const option> design_long_options() { return kDesignOptions; }
 
 bool take_design_option(int code, const char* value, DesignArguments& arguments) {
   std::optional<std::string_view>* const words[] = {&arguments.target,

@@ -44,9 +44,7 @@ int telling(Shortfall shortfall) {
   return 0;
 }
 
-bool within(const std::optional<double>& limit, double value) {
-  return !limit || value <= *limit;
-}
+bool within(const std::optional<double>& limit, double value) { return !limit || value <= *limit; }
 
 class WireSearch {
  public:
@@ -187,9 +185,7 @@ class WireSearch {
 
 }  // namespace
 
-double rank_value(SortKey sort, double key) {
-  return sort == SortKey::q ? -key : key;
-}
+double rank_value(SortKey sort, double key) { return sort == SortKey::q ? -key : key; }
 
 double sort_key_of(SortKey sort, const DesignRecord& coil) {
   switch (sort) {

@@ -61,9 +61,7 @@ struct SearchCase {
   DesignRequest request;
 };
 
-void PrintTo(const SearchCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
 
 DesignRequest with_limits(DesignRequest request, std::optional<double> outside,
                           std::optional<double> length) {

@@ -50,9 +50,7 @@ struct TargetCase {
   double A, F;
 };
 
-void PrintTo(const TargetCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
 
 class TurnsForTargetCoil : public ::testing::TestWithParam<TargetCase> {};
 
