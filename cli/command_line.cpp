@@ -14,6 +14,8 @@
 
 #include "cli/batch.h"
 #include "cli/design_command.h"
+#include "cli/messages.h"
+#include "cli/sweep_command.h"
 #include "cli/design_report.h"
 #include "model/limits.h"
 #include "model/turns_for.h"
@@ -71,17 +73,8 @@ struct Options {
   bool json = false;
   std::vector<std::string_view> operands;
   DesignArguments design;
+  SweepArguments sweep;
 };
-
-// Prints the one line that a usage error gets, and gives the status for it.
-int usage_error(std::FILE* err, const std::string& problem) {
-  std::fprintf(err, "layerwind: %s; try 'layerwind --help'\n", problem.c_str());
-  return kExitUsage;
-}
-
-std::string quoted(std::string_view text) {
-  return "'" + printable(text) + "'";
-}
 
 // Names what getopt_long refused: an unknown long option, a long option given a value (no
 // option takes one), or an unknown short option, which may be a negative number.
@@ -110,6 +103,8 @@ std::optional<int> read_options(int argc, char** argv, std::FILE* err, Options& 
     std::vector<option> all(std::begin(kLongOptions), std::end(kLongOptions));
     const auto design = design_long_options();
     all.insert(all.end(), design.begin(), design.end());
+    const auto sweep = sweep_long_options();
+    all.insert(all.end(), sweep.begin(), sweep.end());
     all.push_back({nullptr, 0, nullptr, 0});
     return all;
   }();
@@ -117,8 +112,10 @@ std::optional<int> read_options(int argc, char** argv, std::FILE* err, Options& 
   opterr = 0;  // the messages are ours
   int code;
   while ((code = getopt_long(argc, argv, "-ctejhV", kOptions.data(), nullptr)) != -1) {
+    if (code != kOperandCode) options.sweep.taking_numbers = false;  // --sweep's numbers end
     switch (code) {
       case kOperandCode:
+        if (take_sweep_operand(optarg, options.sweep)) break;
         options.operands.emplace_back(optarg);
         break;
       case 'c':
@@ -144,10 +141,13 @@ std::optional<int> read_options(int argc, char** argv, std::FILE* err, Options& 
         break;
       default:
         if (take_design_option(code, optarg, options.design)) break;
+        if (take_sweep_option(code, optarg, options.sweep)) break;
         return usage_error(err, unknown_option_problem(argc, argv));
     }
   }
-  for (int i = optind; i < argc; ++i) options.operands.emplace_back(argv[i]);  // after "--"
+  for (int i = optind; i < argc; ++i) {  // after "--"
+    if (!take_sweep_operand(argv[i], options.sweep)) options.operands.emplace_back(argv[i]);
+  }
   return std::nullopt;
 }
 

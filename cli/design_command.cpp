@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "cli/batch.h"
+#include "cli/messages.h"
 #include "cli/command_line.h"
 #include "cli/design_report.h"
 #include "cli/design_table.h"
@@ -18,8 +19,6 @@ namespace layerwind {
 namespace {
 
 constexpr double kMostRows = 1000000;
-
-std::string quoted(std::string_view text) { return "'" + printable(text) + "'"; }
 
 // Reads the words one by one; the first problem found is kept and later words are skipped.
 class WordReader {
@@ -253,15 +252,9 @@ DesignRowFigures row_figures(const DesignRow& row, const DesignRequest& request,
 int run_design(const DesignArguments& arguments, bool json, double celsius, std::FILE* out_file,
                std::FILE* err) {
   const ReadRequest read = read_design_request(arguments);
-  if (!read.problem.empty()) {
-    std::fprintf(err, "layerwind: %s; try 'layerwind --help'\n", read.problem.c_str());
-    return kExitUsage;
-  }
+  if (!read.problem.empty()) return usage_error(err, read.problem);
   const DesignSearch found = search_designs(read.request);
-  if (found.rows.empty()) {
-    std::fprintf(err, "layerwind: %s\n", no_design_message(read.request, found.shortfall).c_str());
-    return kExitFailed;
-  }
+  if (found.rows.empty()) return failure(err, no_design_message(read.request, found.shortfall));
   std::vector<DesignRowFigures> rows;
   for (const DesignRow& row : found.rows) rows.push_back(row_figures(row, read.request, celsius));
   OutputBuffer out(out_file);
