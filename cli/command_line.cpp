@@ -14,9 +14,9 @@
 
 #include "cli/batch.h"
 #include "cli/design_command.h"
+#include "cli/design_report.h"
 #include "cli/messages.h"
 #include "cli/sweep_command.h"
-#include "cli/design_report.h"
 #include "model/limits.h"
 #include "model/turns_for.h"
 #include "text/number_grammar.h"
@@ -229,6 +229,18 @@ int run_turns(const Options& options, std::FILE* out_file, std::FILE* err) {
 }
 
 int run_mode(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err) {
+  if (options.sweep.input) {
+    if (options.mode != Mode::calc || options.operands.size() != kNumberCount) {
+      return usage_error(err, "--sweep goes with --calc and its six numbers");
+    }
+    std::array<double, kNumberCount> n{};
+    if (auto status = read_numbers(options, "--calc", "A B C N RATIO F", err, n)) return *status;
+    return run_sweep(options.sweep, {n[0], n[1], n[2], n[3], n[4], n[5]},
+                     {options.json, options.exact}, out, err);
+  }
+  if (options.sweep.plot || options.sweep.plot_fields) {
+    return usage_error(err, "--plot and --plot-fields go with --sweep");
+  }
   if (options.design.target) {
     if (options.mode != Mode::none) {
       return usage_error(err, "--design goes with neither --calc nor --turns-for");

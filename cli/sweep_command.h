@@ -4,6 +4,7 @@
 
 #include <getopt.h>
 
+#include <cstdio>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "cli/sweep.h"
+#include "model/design.h"
 
 namespace layerwind {
 
@@ -40,5 +42,15 @@ struct ReadSweep {
   std::string problem;
 };
 ReadSweep read_sweep(const SweepArguments& arguments);
+
+struct SweepOutput {
+  bool json = false;
+  bool exact = false;
+};
+
+// Writes the designs of the sweep of `base` as CSV or JSON Lines, and the chart when asked.
+// Returns the exit status; problems with the words get the usage status.
+int run_sweep(const SweepArguments& arguments, const DesignInputs& base, const SweepOutput& output,
+              std::FILE* out, std::FILE* err);
 
 }  // namespace layerwind

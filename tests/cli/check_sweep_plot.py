@@ -4,8 +4,9 @@ parser. The chart must have its axes labelled with the swept input and the plott
 legend entry for each field, ticks in the scale the sweep uses, and every curve's points on the
 CSV's values once the axes' own tick labels map pixels back to figures.
 
-  check_sweep_plot.py PROGRAM WORK_DIR X_FIELD FIELD,... -- ARGUMENTS...
-The arguments must include --plot WORK_DIR/<name>.svg; the CSV is the program's output.
+  check_sweep_plot.py PROGRAM X_FIELD linear|log FIELD,... -- ARGUMENTS...
+X_FIELD is the swept input's column, drawn on a linear or logarithmic scale; the arguments
+must include --plot FILE; the CSV is the program's standard output.
 """
 import csv
 import io
@@ -86,7 +87,7 @@ def points_of(path):
 
 def main():
     separator = sys.argv.index("--")
-    program, _, x_field, fields = sys.argv[1:separator]
+    program, x_field, scale, fields = sys.argv[1:separator]
     fields = fields.split(",")
     arguments = sys.argv[separator + 1:]
     run = subprocess.run([program] + arguments, capture_output=True, text=True, timeout=60)
@@ -108,7 +109,7 @@ def main():
     x_axis = Axis(groups["x-axis"], vertical=False)
     if x_field not in x_axis.label:
         fail(f"the horizontal axis is labelled '{x_axis.label}', not with {x_field}")
-    if x_axis.logarithmic != (x_field == "frequency_khz"):
+    if x_axis.logarithmic != (scale == "log"):
         fail("the horizontal axis' scale is not the sweep's")
     y_axes = {"left": Axis(groups["left-axis"], vertical=True)}
     if "right-axis" in groups:
