@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <numbers>
 
+#include "model/calculate.h"
 #include "model/limits.h"
 #include "model/wire_figures.h"
 #include "model/wire_tables.h"
@@ -14,8 +17,18 @@ namespace {
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // Inside diameters tried first, evenly in ratio from 3 to 300 mm (about 21 % apart), before
 // the best of them is narrowed down between its neighbours.
-constexpr int kGridPoints = 25;
-constexpr int kGoldenSteps = 20;
+struct SearchEffort {
+  int grid_points;
+  int golden_steps;
+};
+constexpr SearchEffort kThoroughSearch{25, 20};
+// Q by the field method costs a millisecond or so a coil, a thousand times the others.
+constexpr SearchEffort kCostlySearch{9, 10};
+// Q by the field method never exceeds the reactance over the skin-effect resistance (the
+// proximity loss only adds, and the eddy currents only lower the reactance). The calculation's
+// skin law, within 0.4 % of the exact one, and whole turns, within half a turn of the real
+// ones, are allowed for by this margin.
+constexpr double kQBoundMargin = 1.05;
 constexpr double kInsideStepMm = 0.1;  // a searched inside diameter is given to 0.1 mm
 // A whole layer and a whole turn per layer, less a hair of rounding.
 constexpr double kLeastLayers = 1 - 1e-9;
@@ -48,8 +61,9 @@ bool within(const std::optional<double>& limit, double value) { return !limit ||
 
 class WireSearch {
  public:
-  WireSearch(const DesignRequest& request, const CandidateWire& wire)
-      : request_(request), wire_(wire) {}
+  WireSearch(const DesignRequest& request, const CandidateWire& wire, SortKey key,
+             SearchEffort effort)
+      : request_(request), wire_(wire), key_(key), effort_(effort) {}
 
   // The coil of real turns that gives the target on inside diameter A: smooth in A, so the
   // search is not drawn to diameters where rounding the turns happens to save copper.
@@ -106,12 +120,12 @@ class WireSearch {
   // The best design over the searched inside diameters, or the best reason there is none.
   Trial searched() {
     const double log_least = std::log(kLeastSearchedInside);
-    const double log_step =
-        std::log(kGreatestSearchedInside / kLeastSearchedInside) / (kGridPoints - 1);
+    const int points = effort_.grid_points;
+    const double log_step = std::log(kGreatestSearchedInside / kLeastSearchedInside) / (points - 1);
     const auto grid = [&](int i) { return std::exp(log_least + i * log_step); };
     int best_index = -1;
     Trial best;
-    for (int i = 0; i < kGridPoints; ++i) {
+    for (int i = 0; i < points; ++i) {
       Trial trial = at(grid(i));
       if (trial.shortfall == Shortfall::none && trial.rank < best.rank) {
         best = trial;
@@ -120,7 +134,7 @@ class WireSearch {
     }
     if (best_index < 0) return best;
     const double low = grid(std::max(best_index - 1, 0));
-    const double high = grid(std::min(best_index + 1, kGridPoints - 1));
+    const double high = grid(std::min(best_index + 1, points - 1));
     return narrowed(std::log(low), std::log(high), best);
   }
 
@@ -136,7 +150,7 @@ class WireSearch {
     };
     double x1 = high - kGolden * (high - low), x2 = low + kGolden * (high - low);
     double f1 = keep(at(std::exp(x1))), f2 = keep(at(std::exp(x2)));
-    for (int step = 0; step < kGoldenSteps; ++step) {
+    for (int step = 0; step < effort_.golden_steps; ++step) {
       if (f1 <= f2) {
         high = x2, x2 = x1, f2 = f1;
         x1 = high - kGolden * (high - low);
@@ -166,7 +180,7 @@ class WireSearch {
       trial.shortfall = Shortfall::beyond_limits;
     } else {
       trial.shortfall = Shortfall::none;
-      trial.rank = rank_value(request_.sort, sort_key_of(request_.sort, r));
+      trial.rank = rank_value(key_, sort_key_of(key_, r, request_.celsius));
       if (std::isnan(trial.rank)) trial.rank = kInfinity;
     }
     return trial.shortfall == Shortfall::none;
@@ -180,17 +194,86 @@ class WireSearch {
 
   const DesignRequest& request_;
   const CandidateWire& wire_;
+  SortKey key_;
+  SearchEffort effort_;
   Shortfall seen_ = Shortfall::none;
 };
+
+// The best coil of one wire by `key`, or why there is none.
+struct WireBest {
+  std::optional<DesignRow> row;
+  Shortfall shortfall = Shortfall::none;
+};
+
+WireBest best_of_wire(const DesignRequest& request, const CandidateWire& wire, SortKey key,
+                      SearchEffort effort) {
+  WireSearch search(request, wire, key, effort);
+  const bool searched = !request.inside_mm;
+  const Trial best = searched ? search.searched() : search.at(*request.inside_mm);
+  if (best.shortfall == Shortfall::none) {
+    if (const auto whole = search.whole_turns(best.coil, searched)) {
+      return {DesignRow{wire, *whole, sort_key_of(key, whole->record, request.celsius)},
+              Shortfall::none};
+    }
+    // A coil of real turns within the limits whose whole turns are not: beyond the limits.
+    return {std::nullopt, Shortfall::beyond_limits};
+  }
+  return {std::nullopt, search.most_telling()};
+}
+
+void keep_shortfall(DesignSearch& search, Shortfall reason) {
+  if (telling(reason) > telling(search.shortfall)) search.shortfall = reason;
+}
+
+// The highest Q by the field method that any coil of `least_resistance`'s wire could have.
+double q_bound(const DesignRequest& request, const DesignRow& least_resistance) {
+  const DesignRecord& r = least_resistance.coil.record;
+  const double reactance = 2 * std::numbers::pi * request.F * request.target_uh / 1000;
+  const double skin = G(radius_in_skin_depths(r, request.celsius));
+  return kQBoundMargin * reactance / (least_resistance.key * skin);
+}
+
+// Q costs too much to search every wire for it: each wire's least resistance bounds its Q, and
+// wires are searched from the highest bound down until no bound left beats the rows found.
+void search_by_q(const DesignRequest& request, DesignSearch& search) {
+  struct Candidate {
+    const CandidateWire* wire;
+    double bound;
+  };
+  std::vector<Candidate> candidates;
+  for (const CandidateWire& wire : request.wires) {
+    const WireBest cheap = best_of_wire(request, wire, SortKey::resistance, kThoroughSearch);
+    if (!cheap.row) {
+      keep_shortfall(search, cheap.shortfall);
+      continue;
+    }
+    candidates.push_back({&wire, q_bound(request, *cheap.row)});
+  }
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const Candidate& a, const Candidate& b) { return a.bound > b.bound; });
+  std::vector<double> found_q;  // highest first
+  for (const Candidate& candidate : candidates) {
+    if (found_q.size() >= request.count && !(candidate.bound > found_q[request.count - 1])) break;
+    const WireBest best = best_of_wire(request, *candidate.wire, SortKey::q, kCostlySearch);
+    if (!best.row) {
+      keep_shortfall(search, best.shortfall);
+      continue;
+    }
+    search.rows.push_back(*best.row);
+    found_q.insert(
+        std::upper_bound(found_q.begin(), found_q.end(), best.row->key, std::greater<>()),
+        best.row->key);
+  }
+}
 
 }  // namespace
 
 double rank_value(SortKey sort, double key) { return sort == SortKey::q ? -key : key; }
 
-double sort_key_of(SortKey sort, const DesignRecord& coil) {
+double sort_key_of(SortKey sort, const DesignRecord& coil, double celsius) {
   switch (sort) {
     case SortKey::resistance:
-      return dc_resistance_ohm(coil);
+      return dc_resistance_ohm(coil, celsius);
     case SortKey::mass:
       return copper_mass_g(coil);
     case SortKey::q:
@@ -212,20 +295,17 @@ void rank_rows(SortKey sort, std::vector<DesignRow>& rows) {
 
 DesignSearch search_designs(const DesignRequest& request) {
   DesignSearch search;
-  for (const CandidateWire& wire : request.wires) {
-    WireSearch wire_search(request, wire);
-    const bool searched = !request.inside_mm;
-    const Trial best = searched ? wire_search.searched() : wire_search.at(*request.inside_mm);
-    if (best.shortfall == Shortfall::none) {
-      if (const auto whole = wire_search.whole_turns(best.coil, searched)) {
-        search.rows.push_back({wire, *whole, sort_key_of(request.sort, whole->record)});
-        continue;
+  if (request.sort == SortKey::q) {
+    search_by_q(request, search);
+  } else {
+    for (const CandidateWire& wire : request.wires) {
+      const WireBest best = best_of_wire(request, wire, request.sort, kThoroughSearch);
+      if (best.row) {
+        search.rows.push_back(*best.row);
+      } else {
+        keep_shortfall(search, best.shortfall);
       }
     }
-    // A coil of real turns within the limits whose whole turns are not: beyond the limits.
-    const Shortfall reason =
-        best.shortfall == Shortfall::none ? Shortfall::beyond_limits : wire_search.most_telling();
-    if (telling(reason) > telling(search.shortfall)) search.shortfall = reason;
   }
   rank_rows(request.sort, search.rows);
   if (search.rows.size() > request.count) search.rows.resize(request.count);

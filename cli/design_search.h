@@ -41,6 +41,7 @@ struct DesignRequest {
   std::optional<double> max_length_mm;
   SortKey sort = SortKey::resistance;
   std::size_t count = 10;
+  double celsius = 20;  // the copper's temperature
 };
 
 struct DesignRow {
@@ -66,11 +67,12 @@ struct DesignSearch {
 // The figure the rows are ranked by, lower first: the key itself, or -Q for `q`.
 double rank_value(SortKey sort, double key);
 
-// The sort key's figure for a whole-turn coil.
-double sort_key_of(SortKey sort, const DesignRecord& coil);
+// The sort key's figure for a whole-turn coil with its copper at `celsius`.
+double sort_key_of(SortKey sort, const DesignRecord& coil, double celsius);
 
 // Every wire of `request` with its best design, ranked by the sort key; designs with equal
-// keys keep the order of `request.wires`.
+// keys keep the order of `request.wires`. For Q, the wires whose least resistance already
+// bounds their Q below that of `count` rows found are left unsearched.
 DesignSearch search_designs(const DesignRequest& request);
 
 // Ranks `rows` in place, best first, keeping the order of equal keys; NaN keys go last.

@@ -105,7 +105,7 @@ TEST_P(EveryRow, IsAWholeTurnCoilOfItsWireWithinTheLimitsAndRanked) {
     EXPECT_LE(coil.C, request.max_length_mm.value_or(coil.C));
     EXPECT_GE(coil.N1, 1 - 1e-9);
     EXPECT_GE(coil.N2, 1 - 1e-9);
-    EXPECT_DOUBLE_EQ(row.key, sort_key_of(request.sort, coil));
+    EXPECT_DOUBLE_EQ(row.key, sort_key_of(request.sort, coil, request.celsius));
     if (i > 0) {
       EXPECT_LE(rank_value(request.sort, found.rows[i - 1].key), rank_value(request.sort, row.key));
     }
@@ -161,6 +161,24 @@ TEST(DesignSearch, FindsTheBestInsideDiameterOfEachWire) {
       ASSERT_EQ(found.rows.size(), 1u) << name;
       EXPECT_LT(found.rows[0].key, least * 1.01) << name << " within " << outside.value_or(0);
       EXPECT_GT(found.rows[0].key, least * 0.99) << name << " within " << outside.value_or(0);
+    }
+  }
+}
+
+// Wires whose least resistance bounds their Q below the rows found are not searched for Q;
+// the rows must be those a search of every wire gives.
+TEST(DesignSearch, SearchByQLeavesOutOnlyWiresThatCannotRank) {
+  for (const auto& [target, F] : {std::pair{100.0, 3500.0}, std::pair{1000.0, 1.3}}) {
+    DesignRequest every = request_for(target, F, metric_candidates(2), SortKey::q);
+    every.count = every.wires.size();
+    DesignRequest few = every;
+    few.count = 5;
+    const DesignSearch all = search_designs(every);
+    const DesignSearch best = search_designs(few);
+    ASSERT_EQ(best.rows.size(), 5u);
+    for (std::size_t i = 0; i < best.rows.size(); ++i) {
+      EXPECT_EQ(best.rows[i].wire.name, all.rows[i].wire.name) << target << " uH, row " << i;
+      EXPECT_EQ(best.rows[i].key, all.rows[i].key) << target << " uH, row " << i;
     }
   }
 }
