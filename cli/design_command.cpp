@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "cli/batch.h"
-#include "cli/messages.h"
 #include "cli/command_line.h"
 #include "cli/design_report.h"
 #include "cli/design_table.h"
+#include "cli/messages.h"
 #include "model/exact_inductance.h"
 #include "model/limits.h"
 #include "model/wire_figures.h"
@@ -41,7 +41,7 @@ class WordReader {
     }
     if (!std::isfinite(value) || (above ? !(value > least) : !(value >= least))) {
       fail(std::string(option) + " must be " + (above ? "above " : "at least ") +
-           shortest_text(least) + (unit.empty() ? "" : " ") + std::string(unit));
+           plain_number(least) + (unit.empty() ? "" : " ") + std::string(unit));
       return std::nullopt;
     }
     return value;
@@ -203,22 +203,22 @@ std::string no_design_message(const DesignRequest& request, Shortfall shortfall)
   const std::string wires =
       request.wires.size() == 1 ? request.wires.front().name + " wire" : "any metric size";
   std::string message =
-      "no coil of " + wires + " gives " + shortest_text(request.target_uh) + " micro-henrys";
+      "no coil of " + wires + " gives " + plain_number(request.target_uh) + " micro-henrys";
   switch (shortfall) {
     case Shortfall::fewest_turns_too_many:
       return message + ": even 6 turns give more" +
              (request.inside_mm ? "" : ", on every inside diameter from 3 to 300 mm");
     case Shortfall::under_one_layer:
       return message + ": the turns would not fill one layer of the " +
-             shortest_text(request.section.given_mm) + " mm length";
+             plain_number(request.section.given_mm) + " mm length";
     case Shortfall::beyond_limits: {
       std::string limits;
       if (request.max_outside_mm) {
-        limits += " an outside diameter of " + shortest_text(*request.max_outside_mm) + " mm";
+        limits += " an outside diameter of " + plain_number(*request.max_outside_mm) + " mm";
       }
       if (request.max_length_mm) {
         limits += std::string(limits.empty() ? "" : " and") + " a length of " +
-                  shortest_text(*request.max_length_mm) + " mm";
+                  plain_number(*request.max_length_mm) + " mm";
       }
       if (limits.empty()) return message + " with the winding as given";
       return message + " within" + limits;

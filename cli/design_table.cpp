@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "cli/messages.h"
 #include "text/number_format.h"
 
 namespace layerwind {
@@ -75,9 +76,9 @@ std::string section_words(const DesignRequest& request) {
     case SectionRule::square:
       return "square cross-section";
     case SectionRule::fixed_length:
-      return "length " + shortest_text(request.section.given_mm) + " mm";
+      return "length " + plain_number(request.section.given_mm) + " mm";
     case SectionRule::fixed_outside:
-      return "outside diameter " + shortest_text(request.section.given_mm) + " mm";
+      return "outside diameter " + plain_number(request.section.given_mm) + " mm";
   }
   return "";
 }
@@ -116,30 +117,30 @@ std::string wrapped(std::string_view text, std::string_view first, std::string_v
 void write_heading(OutputBuffer& out, const TableHeading& heading) {
   const DesignRequest& request = heading.request;
   std::string inside = request.inside_mm
-                           ? "inside diameter " + shortest_text(*request.inside_mm) + " mm"
+                           ? "inside diameter " + plain_number(*request.inside_mm) + " mm"
                            : "inside diameter searched from 3 to 300 mm";
   std::string limits;
   if (request.max_outside_mm)
-    limits += ", outside at most " + shortest_text(*request.max_outside_mm) + " mm";
+    limits += ", outside at most " + plain_number(*request.max_outside_mm) + " mm";
   if (request.max_length_mm)
-    limits += ", length at most " + shortest_text(*request.max_length_mm) + " mm";
+    limits += ", length at most " + plain_number(*request.max_length_mm) + " mm";
   const std::string enamel = heading.measured_overall
                                  ? "overall diameter as measured"
                                  : "grade " + std::to_string(heading.grade) + " enamel";
-  out.text(wrapped(
-      shortest_text(request.target_uh) + " micro-henrys at " + shortest_text(request.F) +
-          " kHz: " + enamel + ", " + section_words(request) + ", " + inside + limits + "; " +
-          sort_words(request.sort) + ". Diameters and lengths in mm; DC resistance at " +
-          shortest_text(heading.celsius) + " C.",
-      "", ""));
+  out.text(wrapped(plain_number(request.target_uh) + " micro-henrys at " + plain_number(request.F) +
+                       " kHz: " + enamel + ", " + section_words(request) + ", " + inside + limits +
+                       "; " + sort_words(request.sort) +
+                       ". Diameters and lengths in mm; DC resistance at " +
+                       plain_number(heading.celsius) + " C.",
+                   "", ""));
   out.text("\n");
   out.text(header_line(kWindingColumns) + "  layers x turns + last\n");
   out.text(header_line(kFigureColumns) + "\n");
 }
 
 std::string plan_text(const WindingPlan& plan) {
-  std::string text = shortest_text(plan.whole_layers) + " x " + shortest_text(plan.turns_per_layer);
-  if (plan.last_layer_turns > 0) text += " + " + shortest_text(plan.last_layer_turns);
+  std::string text = plain_number(plan.whole_layers) + " x " + plain_number(plan.turns_per_layer);
+  if (plan.last_layer_turns > 0) text += " + " + plain_number(plan.last_layer_turns);
   return text;
 }
 
@@ -179,9 +180,9 @@ void write_row(OutputBuffer& out, std::size_t rank, const DesignRowFigures& figu
 std::optional<std::string> whole_turn_miss(const DesignRow& row, double target_uh) {
   const double miss = row.coil.error_percent;
   if (!(std::abs(miss) > kWholeTurnTolerancePercent)) return std::nullopt;
-  return "Whole turns miss the target: " + shortest_text(row.coil.record.N) + " turns give " +
+  return "Whole turns miss the target: " + plain_number(row.coil.record.N) + " turns give " +
          significant_figures(std::abs(miss), 2) + " % " + (miss > 0 ? "more" : "less") + " than " +
-         shortest_text(target_uh) + " micro-henrys.";
+         plain_number(target_uh) + " micro-henrys.";
 }
 
 void write_design_table(OutputBuffer& out, const TableHeading& heading,

@@ -173,6 +173,12 @@ int run_sweep(const SweepArguments& arguments, const DesignInputs& base, const S
       swept = {std::string(field.key), std::string(field.unit), field.member};
   }
 
+  ChartFile chart_file;
+  std::string problem;
+  const std::string path(arguments.plot.value_or(""));
+  if (arguments.plot && !chart_file.open(path, problem)) {
+    return failure(err, "cannot write the plot to " + quoted(path) + ": " + problem);
+  }
   OutputBuffer out(out_file);
   if (!output.json) write_csv_header(out, output.exact);
   PlottedFigure x{swept.name, swept.unit, {}};
@@ -195,9 +201,7 @@ int run_sweep(const SweepArguments& arguments, const DesignInputs& base, const S
     return failure(err, std::string("cannot write the output: ") + std::strerror(errno));
   if (!arguments.plot) return kExitDone;
   const Chart chart = sweep_chart(read.sweep, base, x, std::move(figures));
-  std::string problem;
-  const std::string path(*arguments.plot);
-  if (!write_whole_file(path, svg_chart(chart), problem)) {
+  if (!chart_file.write_and_close(svg_chart(chart), problem)) {
     return failure(err, "cannot write the plot to " + quoted(path) + ": " + problem);
   }
   return kExitDone;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "cli/design_report.h"
+#include "cli/messages.h"
 
 namespace layerwind {
 namespace {
@@ -35,9 +36,9 @@ std::string title_of(const Sweep& sweep, const DesignInputs& base) {
     if (!title.empty()) title += ", ";
     title += std::string(input.label) + " ";
     if (input.member == sweep.input.member) {
-      title += shortest_text(sweep.from) + " to " + shortest_text(sweep.to);
+      title += plain_number(sweep.from) + " to " + plain_number(sweep.to);
     } else {
-      title += shortest_text(base.*input.member);
+      title += plain_number(base.*input.member);
     }
     title += input.unit;
   }
@@ -68,28 +69,35 @@ Chart sweep_chart(const Sweep& sweep, const DesignInputs& base, const PlottedFig
   return chart;
 }
 
-bool write_whole_file(const std::string& path, std::string_view contents, std::string& problem) {
-  const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (file < 0) {
-    problem = std::strerror(errno);
-    return false;
-  }
+bool ChartFile::open(const std::string& path, std::string& problem) {
+  descriptor_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+  if (descriptor_ < 0) problem = std::strerror(errno);
+  return descriptor_ >= 0;
+}
+
+bool ChartFile::write_and_close(std::string_view contents, std::string& problem) {
   std::size_t written = 0;
   while (written < contents.size()) {
-    const ssize_t wrote = ::write(file, contents.data() + written, contents.size() - written);
+    const ssize_t wrote =
+        ::write(descriptor_, contents.data() + written, contents.size() - written);
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote <= 0) {
       problem = std::strerror(wrote < 0 ? errno : EIO);
-      ::close(file);
       return false;
     }
     written += static_cast<std::size_t>(wrote);
   }
-  if (::close(file) != 0) {
+  const int descriptor = descriptor_;
+  descriptor_ = -1;
+  if (::close(descriptor) != 0) {
     problem = std::strerror(errno);
     return false;
   }
   return true;
+}
+
+ChartFile::~ChartFile() {
+  if (descriptor_ >= 0) ::close(descriptor_);
 }
 
 }  // namespace layerwind
