@@ -9,7 +9,9 @@
 #include "cli/design_report.h"
 #include "cli/design_table.h"
 #include "cli/messages.h"
+#include "model/copper.h"
 #include "model/exact_inductance.h"
+#include "model/field_loss.h"
 #include "model/limits.h"
 #include "model/wire_figures.h"
 #include "model/wire_tables.h"
@@ -223,6 +225,9 @@ std::string no_design_message(const DesignRequest& request, Shortfall shortfall)
       if (limits.empty()) return message + " with the winding as given";
       return message + " within" + limits;
     }
+    case Shortfall::near_self_resonance:
+      return message + ": every coil that does is too near its own resonance, the test frequency " +
+             "above 0.7 of its self-resonant frequency";
     case Shortfall::not_reachable:
     case Shortfall::none:
       break;
@@ -241,7 +246,7 @@ DesignRowFigures row_figures(const DesignRow& row, const DesignRequest& request,
   figures.plan = winding_plan(r);
   figures.dc_resistance_ohm = dc_resistance_ohm(r, celsius);
   figures.copper_mass_g = copper_mass_g(r);
-  figures.q_field = std::nan("");
+  figures.q_field = field_loss(r, copper::resistivity_at(celsius)).q_field;
   figures.warnings = warnings(r, celsius, exact_inductance_of(r).inductance_exact_uh);
   if (const auto miss = whole_turn_miss(row, request.target_uh)) {
     figures.warnings.push_back({WarningKind::not_finite, *miss});

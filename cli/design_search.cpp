@@ -7,7 +7,10 @@
 #include <numbers>
 
 #include "model/calculate.h"
+#include "model/copper.h"
+#include "model/field_loss.h"
 #include "model/limits.h"
+#include "model/warnings.h"
 #include "model/wire_figures.h"
 #include "model/wire_tables.h"
 
@@ -51,8 +54,10 @@ int telling(Shortfall shortfall) {
       return 2;
     case Shortfall::under_one_layer:
       return 3;
-    case Shortfall::beyond_limits:
+    case Shortfall::near_self_resonance:
       return 4;
+    case Shortfall::beyond_limits:
+      return 5;
   }
   return 0;
 }
@@ -175,6 +180,8 @@ class WireSearch {
     trial.rank = kInfinity;
     if (!(r.N1 >= kLeastLayers)) {
       trial.shortfall = Shortfall::under_one_layer;
+    } else if (!(request_.F < kNearResonanceShare * r.FSELF * 1000)) {
+      trial.shortfall = Shortfall::near_self_resonance;
     } else if (!(r.N2 >= kLeastLayers) || !within(request_.max_outside_mm, r.B) ||
                !within(request_.max_length_mm, r.C)) {
       trial.shortfall = Shortfall::beyond_limits;
@@ -277,7 +284,7 @@ double sort_key_of(SortKey sort, const DesignRecord& coil, double celsius) {
     case SortKey::mass:
       return copper_mass_g(coil);
     case SortKey::q:
-      return coil.Q;
+      return field_loss(coil, copper::resistivity_at(celsius)).q_field;
     case SortKey::size:
       return coil.B * coil.C;
   }

@@ -1,6 +1,8 @@
 // The coils that give a target inductance with wire a builder can buy: for each wire size, the
 // whole-turn winding on the best inside diameter (or the one given) within the limits, ranked
-// by what the builder wants least of, or most of for Q.
+// by what the builder wants least of, or most of for Q. A coil must be windable as calculated
+// (a whole layer at least, a whole turn a layer) and work as an inductor at the test frequency:
+// below 0.7 of its self-resonant frequency, where the warnings start.
 #pragma once
 
 #include <optional>
@@ -55,6 +57,8 @@ enum class Shortfall {
   none,
   fewest_turns_too_many,  // even 6 turns gave more than the target on every diameter tried
   under_one_layer,        // the turns would not fill one whole layer of the given length
+  near_self_resonance,    // the test frequency above 0.7 of the coil's self-resonant frequency,
+                          // where its reactance and Q mean little (or it is no inductor at all)
   beyond_limits,          // designs reached the target, but none within the limits
   not_reachable,          // the inductance left the range of numbers first
 };

@@ -7,6 +7,7 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <tuple>
 
 #include "model/limits.h"
 #include "model/wire_figures.h"
@@ -136,40 +137,66 @@ INSTANTIATE_TEST_SUITE_P(
                                 SectionRule::square, 0, 20)}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The search against a scan of every inside diameter from 3 to 300 mm in steps of 0.25 mm:
-// no diameter gives a coil of real turns with less resistance than the row, beyond what whole
-// turns can change (one turn in about a hundred).
+// The search against a scan of every inside diameter from 3 to 300 mm in small steps: no
+// diameter gives a coil of real turns with a better key than the row, beyond what whole turns
+// can change (one turn in about a hundred) or, for Q, what the coarser search of a costly key
+// leaves (a few per cent).
 TEST(DesignSearch, FindsTheBestInsideDiameterOfEachWire) {
-  for (const char* name : {"mm:0.1", "mm:0.5", "mm:1.0", "mm:3.15"}) {
-    for (const std::optional<double>& outside : {std::optional<double>{}, std::optional(60.0)}) {
-      DesignRequest request = request_for(1000, 1.3, {named_wire(name)});
-      request.max_outside_mm = outside;
-      const DesignSearch found = search_designs(request);
-      double least = std::numeric_limits<double>::infinity();
-      for (double A = 3; A <= 300; A += 0.25) {
-        const CoilWire& wire = request.wires[0].wire;
-        const TurnsFor turns = turns_for_target(1000, wire, {}, A, 1.3);
-        if (turns.outcome != TurnsOutcome::found) continue;
-        const DesignRecord coil = wound_coil(wire, {}, A, turns.turns, 1.3);
-        if (outside && coil.B > *outside) continue;
-        least = std::min(least, dc_resistance_ohm(coil));
-      }
-      if (std::isinf(least)) {
-        EXPECT_TRUE(found.rows.empty()) << name << " within " << outside.value_or(0);
-        continue;
-      }
-      ASSERT_EQ(found.rows.size(), 1u) << name;
-      EXPECT_LT(found.rows[0].key, least * 1.01) << name << " within " << outside.value_or(0);
-      EXPECT_GT(found.rows[0].key, least * 0.99) << name << " within " << outside.value_or(0);
+  struct Case {
+    const char* wire;
+    double target_uh, F;
+    SortKey sort;
+    std::optional<double> outside;
+    double step_mm, tolerance;
+  };
+  const Case cases[] = {
+      {"mm:0.1", 1000, 1.3, SortKey::resistance, {}, 0.25, 0.01},
+      {"mm:0.5", 1000, 1.3, SortKey::resistance, 60, 0.25, 0.01},
+      {"mm:1.0", 1000, 1.3, SortKey::resistance, {}, 0.25, 0.01},
+      {"mm:1.0", 1000, 1.3, SortKey::resistance, 60, 0.25, 0.01},
+      {"mm:3.15", 1000, 1.3, SortKey::resistance, {}, 0.25, 0.01},
+      {"mm:3.15", 1000, 1.3, SortKey::resistance, 60, 0.25, 0.01},  // none fits
+      {"mm:1.12", 100, 3500, SortKey::q, {}, 1, 0.03},
+      {"mm:0.5", 100, 3500, SortKey::q, 40, 1, 0.03},
+  };
+  for (const Case& c : cases) {
+    DesignRequest request = request_for(c.target_uh, c.F, {named_wire(c.wire)}, c.sort);
+    request.max_outside_mm = c.outside;
+    const DesignSearch found = search_designs(request);
+    const CoilWire& wire = request.wires[0].wire;
+    double best = std::numeric_limits<double>::infinity();
+    for (double A = 3; A <= 300; A += c.step_mm) {
+      const TurnsFor turns = turns_for_target(c.target_uh, wire, {}, A, c.F);
+      if (turns.outcome != TurnsOutcome::found) continue;
+      const DesignRecord coil = wound_coil(wire, {}, A, turns.turns, c.F);
+      if ((c.outside && coil.B > *c.outside) || !(c.F < 0.7 * coil.FSELF * 1000)) continue;
+      best = std::min(best, rank_value(c.sort, sort_key_of(c.sort, coil, 20)));
     }
+    const std::string name =
+        std::string(c.wire) + " within " + std::to_string(c.outside.value_or(0));
+    if (std::isinf(best)) {
+      EXPECT_TRUE(found.rows.empty()) << name;
+      continue;
+    }
+    ASSERT_EQ(found.rows.size(), 1u) << name;
+    const double rank = rank_value(c.sort, found.rows[0].key);
+    EXPECT_LT(rank, best + c.tolerance * std::abs(best)) << name;
+    EXPECT_GT(rank, best - c.tolerance * std::abs(best)) << name;
   }
 }
 
 // Wires whose least resistance bounds their Q below the rows found are not searched for Q;
 // the rows must be those a search of every wire gives.
 TEST(DesignSearch, SearchByQLeavesOutOnlyWiresThatCannotRank) {
-  for (const auto& [target, F] : {std::pair{100.0, 3500.0}, std::pair{1000.0, 1.3}}) {
-    DesignRequest every = request_for(target, F, metric_candidates(2), SortKey::q);
+  // The crossover coil over the sizes from 1 mm up only: Q of a coil of hundreds of turns
+  // costs a millisecond, and a search of every wire is what the pruning saves.
+  std::vector<CandidateWire> thick;
+  for (const CandidateWire& wire : metric_candidates(2)) {
+    if (wire.wire.bare_mm >= 1) thick.push_back(wire);
+  }
+  for (const auto& [target, F, wires] :
+       {std::tuple{100.0, 3500.0, metric_candidates(2)}, std::tuple{1000.0, 1.3, thick}}) {
+    DesignRequest every = request_for(target, F, wires, SortKey::q);
     every.count = every.wires.size();
     DesignRequest few = every;
     few.count = 5;

@@ -93,8 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Wire of every metric size and grade, wound at its own overall diameter, lies within the
-// grades of enamel: the warnings about the ratio must not fire on the rounding of DIA.
-TEST(WoundCoil, WireAtItsOwnGradeGetsNoEnamelWarning) {
+// tables and the grades of enamel: those warnings must not fire on the rounding of DIA.
+TEST(WoundCoil, WireAtItsOwnGradeGetsNoWireWarning) {
   for (int grade = wire::kThinnestGrade; grade <= wire::kThickestGrade; ++grade) {
     for (const wire::MetricSize& size : wire::metric_sizes()) {
       const auto overall = wire::overall_diameter(size.nominal_mm, grade);
@@ -104,6 +104,7 @@ TEST(WoundCoil, WireAtItsOwnGradeGetsNoEnamelWarning) {
         for (const Warning& warning : warnings(coil)) {
           EXPECT_NE(warning.kind, WarningKind::ratio_above_grade_1) << warning.text;
           EXPECT_NE(warning.kind, WarningKind::ratio_below_grade_3) << warning.text;
+          EXPECT_NE(warning.kind, WarningKind::wire_outside_tables) << warning.text;
         }
       }
     }
