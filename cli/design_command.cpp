@@ -10,6 +10,7 @@
 #include "cli/design_table.h"
 #include "cli/messages.h"
 #include "model/copper.h"
+#include "model/design_figures.h"
 #include "model/exact_inductance.h"
 #include "model/field_loss.h"
 #include "model/limits.h"
@@ -235,39 +236,43 @@ std::string no_design_message(const DesignRequest& request, Shortfall shortfall)
   return message + ": the inductance leaves the range of numbers first";
 }
 
-}  // namespace layerwind
-
-namespace layerwind {
-
-DesignRowFigures row_figures(const DesignRow& row, const DesignRequest& request, double celsius) {
-  const DesignRecord& r = row.coil.record;
-  DesignRowFigures figures;
-  figures.row = row;
-  figures.plan = winding_plan(r);
-  figures.dc_resistance_ohm = dc_resistance_ohm(r, celsius);
-  figures.copper_mass_g = copper_mass_g(r);
-  figures.q_field = field_loss(r, copper::resistivity_at(celsius)).q_field;
-  figures.warnings = warnings(r, celsius, exact_inductance_of(r).inductance_exact_uh);
+DesignFigures row_figures(const DesignRow& row, const DesignRequest& request,
+                          const FigureRequest& needed) {
+  DesignFigures figures = figures_of_record(row.coil.record, needed);
+  figures.target_uh = request.target_uh;
+  figures.designed = {row.wire.name, row.wire.wire.overall_mm, row.wire.overall_estimated,
+                      row.coil.error_percent, winding_plan(row.coil.record)};
   if (const auto miss = whole_turn_miss(row, request.target_uh)) {
-    figures.warnings.push_back({WarningKind::not_finite, *miss});
+    figures.warnings.push_back({WarningKind::target_missed, *miss});
   }
   return figures;
 }
 
-int run_design(const DesignArguments& arguments, bool json, double celsius, std::FILE* out_file,
+int run_design(const DesignArguments& arguments, const DesignOutput& output, std::FILE* out_file,
                std::FILE* err) {
-  const ReadRequest read = read_design_request(arguments);
+  ReadRequest read = read_design_request(arguments);
   if (!read.problem.empty()) return usage_error(err, read.problem);
+  read.request.celsius = output.celsius;
   const DesignSearch found = search_designs(read.request);
   if (found.rows.empty()) return failure(err, no_design_message(read.request, found.shortfall));
-  std::vector<DesignRowFigures> rows;
-  for (const DesignRow& row : found.rows) rows.push_back(row_figures(row, read.request, celsius));
+  // The table shows every figure; JSON what its columns need. The warnings always weigh the
+  // formula against the exact inductance, as for one design.
+  FigureRequest needed{true, true, true, true, output.celsius};
+  if (output.json) {
+    needed = figures_needed(output.columns, false, output.celsius);
+    needed.exact = needed.exact || needed.warnings;
+  }
+  std::vector<DesignFigures> rows;
+  for (const DesignRow& row : found.rows) rows.push_back(row_figures(row, read.request, needed));
   OutputBuffer out(out_file);
-  (void)json;
-  write_design_table(out, {read.request, read.grade, arguments.overall.has_value(), celsius}, rows);
+  if (output.json) {
+    for (const DesignFigures& row : rows) write_json_object(out, output.columns, row);
+  } else {
+    write_design_table(
+        out, {read.request, read.grade, arguments.overall.has_value(), output.celsius}, rows);
+  }
   if (out.flush()) return kExitDone;
-  std::fprintf(err, "layerwind: cannot write the output: %s\n", std::strerror(errno));
-  return kExitFailed;
+  return failure(err, std::string("cannot write the output: ") + std::strerror(errno));
 }
 
 }  // namespace layerwind

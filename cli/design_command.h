@@ -10,7 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "cli/columns.h"
 #include "cli/design_search.h"
+#include "model/copper.h"
 
 namespace layerwind {
 
@@ -37,9 +39,15 @@ struct ReadRequest {
 };
 ReadRequest read_design_request(const DesignArguments& arguments);
 
-// Reads the request, searches and writes the rows as a table or, with `json`, as JSON Lines;
-// problems with the words go to `err` with the usage status, no design with status 1.
-int run_design(const DesignArguments& arguments, bool json, double celsius, std::FILE* out,
+struct DesignOutput {
+  bool json = false;
+  Columns columns;  // of the JSON objects
+  double celsius = copper::kReferenceCelsius;
+};
+
+// Reads the request, searches and writes the coils as a table or as JSON Lines; problems with
+// the words go to `err` with the usage status, no coil with the failure status.
+int run_design(const DesignArguments& arguments, const DesignOutput& output, std::FILE* out,
                std::FILE* err);
 
 // What the search found, said in a sentence when it found nothing (why no coil reaches the

@@ -6,12 +6,11 @@
 #include <string_view>
 
 #include "cli/messages.h"
+#include "cli/text_report.h"
 #include "text/number_format.h"
 
 namespace layerwind {
 namespace {
-
-constexpr std::size_t kLineWidth = 79;
 
 // The columns of a row's two lines: a title and the width it is right-aligned in, the first
 // column left-aligned instead.
@@ -83,37 +82,6 @@ std::string section_words(const DesignRequest& request) {
   return "";
 }
 
-// `text` broken into lines of at most kLineWidth columns at blanks, the first starting with
-// `first` and the others with `indent`.
-std::string wrapped(std::string_view text, std::string_view first, std::string_view indent) {
-  std::string out(first), word;
-  std::size_t column = first.size();
-  bool line_has_words = false;
-  const auto flush_word = [&] {
-    if (word.empty()) return;
-    if (line_has_words && column + 1 + word.size() > kLineWidth) {
-      out += "\n";
-      out += indent;
-      column = indent.size();
-      line_has_words = false;
-    }
-    if (line_has_words) out += ' ', ++column;
-    out += word;
-    column += word.size();
-    line_has_words = true;
-    word.clear();
-  };
-  for (char c : text) {
-    if (c == ' ') {
-      flush_word();
-    } else {
-      word += c;
-    }
-  }
-  flush_word();
-  return out + "\n";
-}
-
 void write_heading(OutputBuffer& out, const TableHeading& heading) {
   const DesignRequest& request = heading.request;
   std::string inside = request.inside_mm
@@ -127,12 +95,13 @@ void write_heading(OutputBuffer& out, const TableHeading& heading) {
   const std::string enamel = heading.measured_overall
                                  ? "overall diameter as measured"
                                  : "grade " + std::to_string(heading.grade) + " enamel";
-  out.text(wrapped(plain_number(request.target_uh) + " micro-henrys at " + plain_number(request.F) +
-                       " kHz: " + enamel + ", " + section_words(request) + ", " + inside + limits +
-                       "; " + sort_words(request.sort) +
-                       ". Diameters and lengths in mm; DC resistance at " +
-                       plain_number(heading.celsius) + " C.",
-                   "", ""));
+  write_wrapped(out,
+                plain_number(request.target_uh) + " micro-henrys at " + plain_number(request.F) +
+                    " kHz: " + enamel + ", " + section_words(request) + ", " + inside + limits +
+                    "; " + sort_words(request.sort) +
+                    ". Diameters and lengths in mm; DC resistance at " +
+                    plain_number(heading.celsius) + " C.",
+                "", "");
   out.text("\n");
   out.text(header_line(kWindingColumns) + "  layers x turns + last\n");
   out.text(header_line(kFigureColumns) + "\n");
@@ -144,34 +113,34 @@ std::string plan_text(const WindingPlan& plan) {
   return text;
 }
 
-void write_row(OutputBuffer& out, std::size_t rank, const DesignRowFigures& figures_of_row) {
-  const DesignRow& row = figures_of_row.row;
-  const DesignRecord& r = row.coil.record;
+void write_row(OutputBuffer& out, std::size_t rank, const DesignFigures& figures_of_row) {
+  const DesignedCoil& coil = figures_of_row.designed;
+  const DesignRecord& r = figures_of_row.record;
   const auto width = [](const auto& columns, int i) { return columns[i].width; };
-  std::string name = " " + row.wire.name;
+  std::string name = " " + coil.wire;
   name.resize(std::max<std::size_t>(name.size(), width(kWindingColumns, 1)), ' ');
   std::string first = fixed(static_cast<double>(rank), width(kWindingColumns, 0), 0) + name;
   first += fixed(r.DIA, width(kWindingColumns, 2), 3);
-  first += fixed(row.wire.wire.overall_mm, width(kWindingColumns, 3), 3);
-  first += row.wire.overall_estimated ? "*" : " ";
+  first += fixed(coil.overall_mm, width(kWindingColumns, 3), 3);
+  first += coil.overall_estimated ? "*" : " ";
   first += fixed(r.A, width(kWindingColumns, 5), 1) + fixed(r.B, width(kWindingColumns, 6), 1);
   first += fixed(r.C, width(kWindingColumns, 7), 1) + fixed(r.N, width(kWindingColumns, 8), 0);
-  out.text(first + "  " + plan_text(figures_of_row.plan) + "\n");
+  out.text(first + "  " + plan_text(coil.plan) + "\n");
 
   // A miss that rounds to nothing shows as 0.00, not -0.00.
-  const double miss = std::round(row.coil.error_percent * 100) / 100 + 0.0;
+  const double miss = std::round(coil.target_error_percent * 100) / 100 + 0.0;
   std::string second = figures(r.UH, 5, width(kFigureColumns, 0));
   second += fixed(miss == 0 ? 0.0 : miss, width(kFigureColumns, 1), 2);
-  second += figures(figures_of_row.dc_resistance_ohm, 4, width(kFigureColumns, 2));
-  second += figures(figures_of_row.copper_mass_g, 4, width(kFigureColumns, 3));
+  second += figures(figures_of_row.wire.dc_resistance_ohm, 4, width(kFigureColumns, 2));
+  second += figures(figures_of_row.wire.copper_mass_g, 4, width(kFigureColumns, 3));
   second += figures(r.LEN, 4, width(kFigureColumns, 4));
   second += figures(r.Q, 3, width(kFigureColumns, 5));
-  second += figures(figures_of_row.q_field, 3, width(kFigureColumns, 6));
+  second += figures(figures_of_row.loss.q_field, 3, width(kFigureColumns, 6));
   second += figures(r.FSELF, 3, width(kFigureColumns, 7));
   out.text(second + "\n");
   for (const Warning& warning : figures_of_row.warnings) {
-    out.text(wrapped(warning.text, std::string(kWarningIndent) + "Warning: ",
-                     std::string(kWarningIndent) + "         "));
+    write_wrapped(out, warning.text, std::string(kWarningIndent) + "Warning: ",
+                  std::string(kWarningIndent) + "         ");
   }
 }
 
@@ -186,12 +155,12 @@ std::optional<std::string> whole_turn_miss(const DesignRow& row, double target_u
 }
 
 void write_design_table(OutputBuffer& out, const TableHeading& heading,
-                        const std::vector<DesignRowFigures>& rows) {
+                        const std::vector<DesignFigures>& rows) {
   write_heading(out, heading);
   bool estimated = false;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     write_row(out, i + 1, rows[i]);
-    estimated = estimated || rows[i].row.wire.overall_estimated;
+    estimated = estimated || rows[i].designed.overall_estimated;
   }
   if (estimated) {
     out.text("\n* estimated from the published overall diameters of the sizes around it\n");

@@ -8,20 +8,9 @@
 
 #include "cli/design_report.h"
 #include "cli/design_search.h"
-#include "model/warnings.h"
-#include "model/wound_coil.h"
+#include "model/design_figures.h"
 
 namespace layerwind {
-
-// Everything a row shows beyond the search's own figures.
-struct DesignRowFigures {
-  DesignRow row;
-  WindingPlan plan;
-  double dc_resistance_ohm = 0;  // at the copper's temperature
-  double copper_mass_g = 0;
-  double q_field = 0;
-  std::vector<Warning> warnings;  // the design's, and a whole-turn miss over 0.5 %
-};
 
 // The share of the target that whole turns may miss by before the row warns of it.
 inline constexpr double kWholeTurnTolerancePercent = 0.5;
@@ -36,7 +25,8 @@ struct TableHeading {
   double celsius = 20;
 };
 
+// Each row's figures with its wire, winding, loss and warnings (with a whole-turn miss).
 void write_design_table(OutputBuffer& out, const TableHeading& heading,
-                        const std::vector<DesignRowFigures>& rows);
+                        const std::vector<DesignFigures>& rows);
 
 }  // namespace layerwind

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "cli/batch.h"
+#include "cli/columns.h"
 #include "cli/command_line.h"
 #include "cli/design_report.h"
 #include "cli/messages.h"
@@ -30,56 +31,61 @@ constexpr option kSweepOptions[] = {
 
 constexpr std::size_t kMostSweepNumbers = 3;
 
-constexpr std::string_view kDefaultPlotFields = "UH,Q";
+constexpr std::string_view kDefaultPlotFields = "inductance_uh,q,q_field";
 
-// A figure of a design that a chart can plot, by its name in the CSV header.
-struct PlotSource {
-  std::string name;
-  std::string unit;
-  double DesignRecord::*member = nullptr;
-};
-
-std::optional<PlotSource> plot_source(std::string_view name) {
-  for (const InputField& field : kInputFields) {
-    if (field.key == name)
-      return PlotSource{std::string(name), std::string(field.unit), field.member};
-  }
-  for (const ResultField& field : kResultFields) {
-    if (field.key == name) return PlotSource{std::string(name), "", field.member};
-  }
-  return std::nullopt;
+// The number fields a chart can draw: every one a design given on the command line has.
+const OutputField* plotted_field(std::string_view name) {
+  const OutputField* field = find_output_field(name);
+  const bool drawable =
+      field && field->kind == FieldKind::number &&
+      (field->needs == FieldNeeds::calculation || field->needs == FieldNeeds::exact ||
+       field->needs == FieldNeeds::wire || field->needs == FieldNeeds::loss);
+  return drawable ? field : nullptr;
 }
 
 struct ReadPlotFields {
-  std::vector<PlotSource> sources;
+  Columns fields;
   std::string problem;
 };
 
 ReadPlotFields read_plot_fields(std::string_view list) {
   ReadPlotFields read;
+  std::vector<std::string_view> units;
   while (true) {
     const std::size_t comma = list.find(',');
     const std::string_view name = list.substr(0, comma);
-    const auto source = plot_source(name);
-    if (!source) {
-      read.problem = "--plot-fields: " + quoted(name) + " is not a field that can be plotted";
+    const OutputField* field = plotted_field(name);
+    if (!field) {
+      read.problem = "--plot-fields: " + quoted(name) + " is not a figure that can be drawn";
       return read;
     }
-    read.sources.push_back(*source);
+    read.fields.push_back(field);
+    if (std::find(units.begin(), units.end(), field->unit) == units.end()) {
+      units.push_back(field->unit);
+      if (units.size() > 2) {
+        read.problem =
+            "--plot-fields: one chart has room for two units, not a third (" +
+            (field->unit.empty() ? std::string("a pure number") : std::string(field->unit)) +
+            " of " + std::string(name) + ")";
+        return read;
+      }
+    }
     if (comma == std::string_view::npos) break;
     list.remove_prefix(comma + 1);
   }
-  std::vector<std::string_view> units;
-  for (const PlotSource& source : read.sources) {
-    if (std::find(units.begin(), units.end(), source.unit) != units.end()) continue;
-    units.push_back(source.unit);
-    if (units.size() > 2) {
-      read.problem = "--plot-fields: one chart has room for two units, not a third (" +
-                     (source.unit.empty() ? std::string("a pure number") : source.unit) + " of " +
-                     source.name + ")";
-    }
-  }
   return read;
+}
+
+// The field of the swept input, as the limits leave it.
+const OutputField& swept_field(const Sweep& sweep) {
+  for (const InputField& input : kInputFields) {
+    if (input.given == sweep.input.member) return *find_output_field(input.key);
+  }
+  return *find_output_field(kInputFields[0].key);
+}
+
+PlottedFigure plotted(const OutputField& field) {
+  return {std::string(field.name), std::string(field.unit), {}};
 }
 
 std::string input_names() {
@@ -157,21 +163,15 @@ ReadSweep read_sweep(const SweepArguments& arguments) {
   return read;
 }
 
-int run_sweep(const SweepArguments& arguments, const DesignInputs& base, const SweepOutput& output,
+int run_sweep(const SweepArguments& arguments, const DesignInputs& base, const BatchOptions& output,
               std::FILE* out_file, std::FILE* err) {
   const ReadSweep read = read_sweep(arguments);
   if (!read.problem.empty()) return usage_error(err, read.problem);
   if (arguments.plot_fields && !arguments.plot) {
     return usage_error(err, "--plot-fields goes with --plot");
   }
-  const ReadPlotFields plotted =
-      read_plot_fields(arguments.plot_fields.value_or(kDefaultPlotFields));
-  if (!plotted.problem.empty()) return usage_error(err, plotted.problem);
-  PlotSource swept;
-  for (const InputField& field : kInputFields) {
-    if (field.given == read.sweep.input.member)
-      swept = {std::string(field.key), std::string(field.unit), field.member};
-  }
+  const ReadPlotFields drawn = read_plot_fields(arguments.plot_fields.value_or(kDefaultPlotFields));
+  if (!drawn.problem.empty()) return usage_error(err, drawn.problem);
 
   ChartFile chart_file;
   std::string problem;
@@ -179,26 +179,33 @@ int run_sweep(const SweepArguments& arguments, const DesignInputs& base, const S
   if (arguments.plot && !chart_file.open(path, problem)) {
     return failure(err, "cannot write the plot to " + quoted(path) + ": " + problem);
   }
+  // What the columns need, and the chart's figures too when it is drawn.
+  Columns needing = output.columns;
+  if (arguments.plot) needing.insert(needing.end(), drawn.fields.begin(), drawn.fields.end());
+  const FigureRequest request = figures_needed(needing, output.exact, output.celsius);
+
   OutputBuffer out(out_file);
-  if (!output.json) write_csv_header(out, output.exact);
-  PlottedFigure x{swept.name, swept.unit, {}};
+  if (!output.json) write_csv_header(out, output.columns);
+  const OutputField& swept = swept_field(read.sweep);
+  PlottedFigure x = plotted(swept);
   std::vector<PlottedFigure> figures;
-  for (const PlotSource& source : plotted.sources)
-    figures.push_back({source.name, source.unit, {}});
+  for (const OutputField* field : drawn.fields) figures.push_back(plotted(*field));
   for (const DesignInputs& inputs : swept_designs(base, read.sweep)) {
-    const DesignReport report = evaluate_design(inputs, output.exact);
+    const DesignFigures design = design_figures(inputs, request);
     if (output.json) {
-      write_json_report(out, report);
+      write_json_object(out, output.columns, design);
     } else {
-      write_csv_row(out, report);
+      write_csv_row(out, output.columns, design);
     }
-    x.values.push_back(report.record.*swept.member);
+    if (!arguments.plot) continue;
+    x.values.push_back(figure_of(swept, design).value_or(std::nan("")));
     for (std::size_t i = 0; i < figures.size(); ++i) {
-      figures[i].values.push_back(report.record.*plotted.sources[i].member);
+      figures[i].values.push_back(figure_of(*drawn.fields[i], design).value_or(std::nan("")));
     }
   }
-  if (!out.flush())
+  if (!out.flush()) {
     return failure(err, std::string("cannot write the output: ") + std::strerror(errno));
+  }
   if (!arguments.plot) return kExitDone;
   const Chart chart = sweep_chart(read.sweep, base, x, std::move(figures));
   if (!chart_file.write_and_close(svg_chart(chart), problem)) {

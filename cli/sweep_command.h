@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/batch.h"
 #include "cli/sweep.h"
 #include "model/design.h"
 
@@ -43,14 +44,10 @@ struct ReadSweep {
 };
 ReadSweep read_sweep(const SweepArguments& arguments);
 
-struct SweepOutput {
-  bool json = false;
-  bool exact = false;
-};
-
-// Writes the designs of the sweep of `base` as CSV or JSON Lines, and the chart when asked.
-// Returns the exit status; problems with the words get the usage status.
-int run_sweep(const SweepArguments& arguments, const DesignInputs& base, const SweepOutput& output,
+// Writes the designs of the sweep of `base` as a batch writes them (CSV or JSON Lines, the
+// columns chosen, the copper's temperature), and the chart when asked. Returns the exit
+// status; problems with the words get the usage status.
+int run_sweep(const SweepArguments& arguments, const DesignInputs& base, const BatchOptions& output,
               std::FILE* out, std::FILE* err);
 
 }  // namespace layerwind

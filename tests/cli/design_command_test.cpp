@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "tests/cli/command_run.h"
+#include "tests/cli/cli_support.h"
 
 namespace layerwind {
 namespace {
 
-const std::string kSweptTurnsColumn = "N";
-const std::string kSweptFrequencyColumn = "F";
+const std::string kSweptTurnsColumn = "turns";
+const std::string kSweptFrequencyColumn = "frequency_khz";
 
 struct RefusedCase {
   const char* name;
@@ -29,7 +29,7 @@ class Refused : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(Refused, SaysWhyInOneLineAndWritesNothing) {
   const RefusedCase& c = GetParam();
-  const Outcome r = run_program(c.args);
+  const Outcome r = run(c.args);
   EXPECT_EQ(r.status, c.status);
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
@@ -127,19 +127,19 @@ std::vector<double> column(const std::string& csv, const std::string& name) {
 }
 
 TEST(Sweep, StepsTheInputEvenlyOrInEqualRatiosForFrequency) {
-  const Outcome turns = run_program(sweep({"--sweep", "turns", "10", "100", "10"}));
+  const Outcome turns = run(sweep({"--sweep", "turns", "10", "100", "10"}));
   ASSERT_EQ(turns.status, 0) << turns.err;
   const std::vector<double> N = column(turns.out, kSweptTurnsColumn);
   ASSERT_EQ(N.size(), 10u);
   for (std::size_t i = 0; i < N.size(); ++i) EXPECT_NEAR(N[i], 10 + 10.0 * i, 1e-12);
 
-  const Outcome frequency = run_program(sweep({"--sweep", "frequency", "1", "1000", "4"}));
+  const Outcome frequency = run(sweep({"--sweep", "frequency", "1", "1000", "4"}));
   ASSERT_EQ(frequency.status, 0) << frequency.err;
   const std::vector<double> F = column(frequency.out, kSweptFrequencyColumn);
   ASSERT_EQ(F.size(), 4u);
   for (std::size_t i = 0; i < F.size(); ++i) EXPECT_NEAR(F[i], std::pow(10.0, i), 1e-12 * F[i]);
 
-  const Outcome json = run_program(sweep({"--sweep", "ratio", "0.5", "0.9", "5", "--json"}));
+  const Outcome json = run(sweep({"--sweep", "ratio", "0.5", "0.9", "5", "--json"}));
   ASSERT_EQ(json.status, 0) << json.err;
   EXPECT_EQ(lines_of(json.out).size(), 5u);
 }
@@ -150,7 +150,7 @@ TEST(Sweep, ThePlotFileIsCreatedOrEmptiedFirst) {
     std::ofstream old(path);
     old << std::string(100000, 'x');
   }
-  const Outcome r = run_program(sweep({"--sweep", "turns", "10", "20", "3", "--plot", path}));
+  const Outcome r = run(sweep({"--sweep", "turns", "10", "20", "3", "--plot", path}));
   ASSERT_EQ(r.status, 0) << r.err;
   std::ifstream written(path);
   const std::string text((std::istreambuf_iterator<char>(written)), {});
