@@ -126,6 +126,53 @@ std::vector<double> column(const std::string& csv, const std::string& name) {
   return values;
 }
 
+TEST(Design, JsonLinesCarryTheFieldsOfCalcAndTheCoilsOwn) {
+  const Outcome r = run(design({"--count", "4", "--json"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> rows = lines_of(r.out);
+  ASSERT_EQ(rows.size(), 4u);
+  for (const std::string& row : rows) {
+    EXPECT_EQ(json_value(row, "target_uh"), 1000);
+    EXPECT_NEAR(json_value(row, "target_error_percent"),
+                (json_value(row, "inductance_uh") / 1000 - 1) * 100, 1e-9);
+    EXPECT_EQ(json_value(row, "winding_whole_layers") * json_value(row, "winding_turns_per_layer") +
+                  json_value(row, "winding_last_layer_turns"),
+              json_value(row, "turns"));
+    EXPECT_NEAR(json_value(row, "wire_ratio"),
+                json_value(row, "wire_diameter_mm") / json_value(row, "overall_diameter_mm"),
+                1e-12);
+    EXPECT_EQ(json_text(row, "wire").rfind("\"mm:", 0), 0u) << row;
+    EXPECT_NE(json_text(row, "overall_estimated"), "") << row;
+    EXPECT_GT(json_value(row, "q_field"), 0);
+    EXPECT_EQ(row.find("\"limited\""), std::string::npos) << row;
+  }
+  const Outcome chosen = run(design({"--count", "1", "--json", "--columns", "wire,q_field"}));
+  EXPECT_EQ(chosen.out.rfind("{\"wire\":\"mm:3.150\",\"q_field\":", 0), 0u) << chosen.out;
+  const Outcome limited = run(design({"--json", "--columns", "limited"}));
+  EXPECT_EQ(limited.status, kExitUsage);
+  EXPECT_NE(limited.err.find("'limited' does not go with --design"), std::string::npos);
+}
+
+// On a given former whole turns can miss the target by a turn's share: the row says by how
+// much. With the inside diameter free, it moves so that they hit.
+TEST(Design, AWholeTurnMissOverHalfAPerCentIsSaid) {
+  const std::vector<std::string> small = {"--design", "10",     "--frequency", "10",
+                                          "--wire",   "mm:1.0", "--json"};
+  std::vector<std::string> on_former = small;
+  on_former.insert(on_former.end(), {"--inside", "20"});
+  const Outcome fixed = run(on_former);
+  ASSERT_EQ(fixed.status, 0) << fixed.err;
+  EXPECT_NEAR(json_value(fixed.out, "target_error_percent"), -3.765, 0.001);
+  EXPECT_NE(fixed.out.find("Whole turns miss the target: 18 turns give 3.8 % less than 10 "
+                           "micro-henrys."),
+            std::string::npos)
+      << fixed.out;
+  const Outcome free = run(small);
+  ASSERT_EQ(free.status, 0) << free.err;
+  EXPECT_LT(std::abs(json_value(free.out, "target_error_percent")), 1e-6);
+  EXPECT_EQ(free.out.find("Whole turns miss"), std::string::npos) << free.out;
+}
+
 TEST(Sweep, StepsTheInputEvenlyOrInEqualRatiosForFrequency) {
   const Outcome turns = run(sweep({"--sweep", "turns", "10", "100", "10"}));
   ASSERT_EQ(turns.status, 0) << turns.err;
