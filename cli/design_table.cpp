@@ -20,8 +20,8 @@ struct Column {
   bool left = false;  // aligned left instead
 };
 constexpr Column kWindingColumns[] = {
-    {"  #", 3},    {" wire", 12, true}, {"bare", 7},   {"overall", 8}, {"", 1},
-    {"inside", 7}, {"outside", 8},      {"length", 8}, {"turns", 7}};
+    {"  #", 3},    {" wire", 10, true}, {"bare", 6},   {"overall", 8}, {"", 1},
+    {"inside", 7}, {"outside", 8},      {"length", 7}, {"turns", 6}};
 constexpr Column kFigureColumns[] = {{"inductance uH", 17}, {"miss %", 8},  {"DC ohm", 9},
                                      {"copper g", 9},       {"wire m", 8},  {"Q", 7},
                                      {"Q field", 8},        {"self MHz", 9}};
