@@ -7,7 +7,6 @@
 #include <limits>
 #include <ostream>
 #include <string>
-#include <tuple>
 
 #include "model/limits.h"
 #include "model/wire_figures.h"
@@ -22,6 +21,16 @@ CandidateWire named_wire(const char* name, int grade = 2) {
   const auto overall = wire::overall_diameter(*parsed.wire, grade);
   EXPECT_TRUE(overall) << name;
   return {parsed.wire->name, {parsed.wire->bare_mm, overall->mm}, overall->estimated};
+}
+
+// The metric sizes from `least_mm` to `most_mm`: Q by the field method costs a millisecond a
+// coil, so the searches by Q try a few sizes only.
+std::vector<CandidateWire> sizes_between(double least_mm, double most_mm, int grade = 2) {
+  std::vector<CandidateWire> wires;
+  for (const CandidateWire& wire : metric_candidates(grade)) {
+    if (wire.wire.bare_mm >= least_mm && wire.wire.bare_mm <= most_mm) wires.push_back(wire);
+  }
+  return wires;
 }
 
 DesignRequest request_for(double target_uh, double F, std::vector<CandidateWire> wires,
@@ -123,9 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
                    request_for(1000, 1.3, metric_candidates(1), SortKey::size)},
         SearchCase{"crossover_within_40_by_20",
                    with_limits(request_for(1000, 1.3, metric_candidates(2)), 40, 20)},
-        SearchCase{"loading_coil_best_q", request_for(100, 3500, metric_candidates(2), SortKey::q)},
+        SearchCase{"loading_coil_best_q",
+                   request_for(100, 3500, sizes_between(0.8, 1.4), SortKey::q)},
         SearchCase{"loading_coil_60_mm_long",
-                   with_section(request_for(100, 3500, metric_candidates(3), SortKey::q),
+                   with_section(request_for(100, 3500, sizes_between(0.8, 1.4, 3), SortKey::q),
                                 SectionRule::fixed_length, 60)},
         SearchCase{"choke_on_a_50_mm_flange",
                    with_section(request_for(10000, 100, metric_candidates(2)),
@@ -188,24 +198,25 @@ TEST(DesignSearch, FindsTheBestInsideDiameterOfEachWire) {
 // Wires whose least resistance bounds their Q below the rows found are not searched for Q;
 // the rows must be those a search of every wire gives.
 TEST(DesignSearch, SearchByQLeavesOutOnlyWiresThatCannotRank) {
-  // The crossover coil over the sizes from 1 mm up only: Q of a coil of hundreds of turns
-  // costs a millisecond, and a search of every wire is what the pruning saves.
-  std::vector<CandidateWire> thick;
-  for (const CandidateWire& wire : metric_candidates(2)) {
-    if (wire.wire.bare_mm >= 1) thick.push_back(wire);
-  }
-  for (const auto& [target, F, wires] :
-       {std::tuple{100.0, 3500.0, metric_candidates(2)}, std::tuple{1000.0, 1.3, thick}}) {
-    DesignRequest every = request_for(target, F, wires, SortKey::q);
+  // Coils whose Q costs little. At 1 kHz the bound leaves most sizes unsearched; at 3.5 MHz,
+  // where the proximity loss outweighs the skin loss, the thickest wire has the highest bound
+  // and not the highest Q, so all are searched.
+  struct Case {
+    double target_uh, F, thinnest_mm, thickest_mm;
+  };
+  for (const Case& c : {Case{10, 1, 0.05, 1}, Case{100, 3500, 0.9, 1.6}}) {
+    const double F = c.F;
+    DesignRequest every =
+        request_for(c.target_uh, F, sizes_between(c.thinnest_mm, c.thickest_mm), SortKey::q);
     every.count = every.wires.size();
     DesignRequest few = every;
-    few.count = 5;
+    few.count = 3;
     const DesignSearch all = search_designs(every);
     const DesignSearch best = search_designs(few);
-    ASSERT_EQ(best.rows.size(), 5u);
+    ASSERT_EQ(best.rows.size(), 3u);
     for (std::size_t i = 0; i < best.rows.size(); ++i) {
-      EXPECT_EQ(best.rows[i].wire.name, all.rows[i].wire.name) << target << " uH, row " << i;
-      EXPECT_EQ(best.rows[i].key, all.rows[i].key) << target << " uH, row " << i;
+      EXPECT_EQ(best.rows[i].wire.name, all.rows[i].wire.name) << F << " kHz, row " << i;
+      EXPECT_EQ(best.rows[i].key, all.rows[i].key) << F << " kHz, row " << i;
     }
   }
 }
