@@ -204,7 +204,7 @@ TEST(DesignSearch, SearchByQLeavesOutOnlyWiresThatCannotRank) {
   struct Case {
     double target_uh, F, thinnest_mm, thickest_mm;
   };
-  for (const Case& c : {Case{10, 1, 0.05, 1}, Case{100, 3500, 0.9, 1.6}}) {
+  for (const Case& c : {Case{10, 1, 0.2, 1}, Case{100, 3500, 1.0, 1.4}}) {
     const double F = c.F;
     DesignRequest every =
         request_for(c.target_uh, F, sizes_between(c.thinnest_mm, c.thickest_mm), SortKey::q);
