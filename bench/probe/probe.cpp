@@ -7,9 +7,11 @@
 //    written, beside the minimal update between the screens before and after; the write()
 //    calls; the time to the first byte and to the end of the update; the CPU time. The
 //    same screens are then replayed by ncreplay, a bare ncurses program, for its figures.
+//  - Esc: a number typed at the first prompt, then Esc alone, which clears it once the
+//    input has stayed quiet for the escape delay; the time from the Esc to the line cleared.
 //
-// Usage: layerwind_probe [--starts N] [--presses N] [--key K] [--program PATH]; 0 starts or
-// presses leaves that part out; PATH is another build of layerwind to measure.
+// Usage: layerwind_probe [--starts N] [--presses N] [--key K] [--escapes N] [--program PATH];
+// 0 starts, presses or escapes leaves that part out; PATH is another build of layerwind.
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,12 +42,14 @@ constexpr double kMemoryTargetRatio = 2;
 constexpr double kMemoryTargetMebibytes = 8;
 constexpr double kBytesTargetRatio = 1.5;
 constexpr double kLatencyTargetMilliseconds = 0.5;
+constexpr double kEscapeTargetMilliseconds = 150;
 
 struct Options {
   std::string program = LAYERWIND_PATH;
   int starts = 20;
   int presses = 16;
   char key = '8';
+  int escapes = 10;
 };
 
 struct Program {
@@ -65,9 +69,13 @@ double median(std::vector<double> values) {
   return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-double ratio(double value, double floor) { return floor > 0 ? value / floor : 0; }
+double ratio(double value, double floor) {
+  return floor > 0 ? value / floor : 0;
+}
 
-const char* verdict(bool met) { return met ? "met" : "NOT MET"; }
+const char* verdict(bool met) {
+  return met ? "met" : "NOT MET";
+}
 
 // ---- Start ----------------------------------------------------------------------------
 
@@ -125,14 +133,14 @@ bool compare_starts(const Program& ours, const Program& floor, int starts) {
   std::printf("Start to a fully drawn first screen, medians of %d starts each, alternately\n",
               starts);
   std::printf("  %-22s %10s %10s %7s   %s\n", "", ours.name, floor.name, "ratio", "target");
-  std::printf("  %-22s %7.2f ms %7.2f ms %7.2f   <= %.1f x floor: %s\n", "time", time,
-              floor_time, ratio(time, floor_time), kStartTargetRatio,
+  std::printf("  %-22s %7.2f ms %7.2f ms %7.2f   <= %.1f x floor: %s\n", "time", time, floor_time,
+              ratio(time, floor_time), kStartTargetRatio,
               verdict(ratio(time, floor_time) <= kStartTargetRatio));
-  std::printf("  %-22s %6.2f MiB %6.2f MiB %7.2f   <= %.0f x floor and <= %.0f MiB: %s\n",
-              "peak resident memory", peak, floor_peak, ratio(peak, floor_peak),
-              kMemoryTargetRatio, kMemoryTargetMebibytes,
-              verdict(ratio(peak, floor_peak) <= kMemoryTargetRatio &&
-                      peak <= kMemoryTargetMebibytes));
+  std::printf(
+      "  %-22s %6.2f MiB %6.2f MiB %7.2f   <= %.0f x floor and <= %.0f MiB: %s\n",
+      "peak resident memory", peak, floor_peak, ratio(peak, floor_peak), kMemoryTargetRatio,
+      kMemoryTargetMebibytes,
+      verdict(ratio(peak, floor_peak) <= kMemoryTargetRatio && peak <= kMemoryTargetMebibytes));
   std::printf("\n");
   return true;
 }
@@ -241,9 +249,10 @@ void print_keys(const Session& session, const std::vector<KeyFigures>& floor, ch
   for (size_t i = 0; i < session.keys.size(); ++i) {
     const KeyFigures& ours = session.keys[i];
     const KeyFigures bare = i < floor.size() ? floor[i] : KeyFigures{};
-    std::printf("  %4zu %6.0f %8.0f %6.2f %7.0f %7.3f ms %7.3f ms %5.1f us | %6.0f %6.0f %6.3f ms\n",
-                i + 1, ours.bytes, ours.minimal, ratio(ours.bytes, ours.minimal), ours.writes,
-                ours.first_ms, ours.end_ms, ours.cpu_us, bare.bytes, bare.writes, bare.end_ms);
+    std::printf(
+        "  %4zu %6.0f %8.0f %6.2f %7.0f %7.3f ms %7.3f ms %5.1f us | %6.0f %6.0f %6.3f ms\n", i + 1,
+        ours.bytes, ours.minimal, ratio(ours.bytes, ours.minimal), ours.writes, ours.first_ms,
+        ours.end_ms, ours.cpu_us, bare.bytes, bare.writes, bare.end_ms);
   }
   const double bytes = median_of(session.keys, &KeyFigures::bytes);
   const double minimal = median_of(session.keys, &KeyFigures::minimal);
@@ -252,12 +261,11 @@ void print_keys(const Session& session, const std::vector<KeyFigures>& floor, ch
   const double floor_end = median_of(floor, &KeyFigures::end_ms);
   const double cpu = median_of(session.keys, &KeyFigures::cpu_us);
   std::printf("\nMedians per key\n");
-  std::printf("  %-30s %8.0f   minimal %.0f, ratio %.2f   <= %.1f x minimal: %s\n",
-              "bytes written", bytes, minimal, ratio(bytes, minimal), kBytesTargetRatio,
+  std::printf("  %-30s %8.0f   minimal %.0f, ratio %.2f   <= %.1f x minimal: %s\n", "bytes written",
+              bytes, minimal, ratio(bytes, minimal), kBytesTargetRatio,
               verdict(ratio(bytes, minimal) <= kBytesTargetRatio));
-  std::printf("  %-30s %8.0f   bare ncurses %.0f   1 for every key: %s\n",
-              "write() calls (most)", most_writes,
-              floor.empty() ? 0 : std::ranges::max(column(floor, &KeyFigures::writes)),
+  std::printf("  %-30s %8.0f   bare ncurses %.0f   1 for every key: %s\n", "write() calls (most)",
+              most_writes, floor.empty() ? 0 : std::ranges::max(column(floor, &KeyFigures::writes)),
               verdict(most_writes == 1));
   std::printf("  %-30s %5.3f ms   bare ncurses %.3f ms, ratio %.2f   <= %.1f ms: %s\n",
               "key to end of update", end, floor_end, ratio(end, floor_end),
@@ -265,11 +273,44 @@ void print_keys(const Session& session, const std::vector<KeyFigures>& floor, ch
   std::printf("  %-30s %5.3f ms   bare ncurses %.3f ms\n", "key to first byte",
               median_of(session.keys, &KeyFigures::first_ms),
               median_of(floor, &KeyFigures::first_ms));
-  std::printf("  %-30s %5.1f us   bare ncurses %.1f us   (waking, reading the key and all;"
-              " make bench times a pass)\n",
-              "CPU time per key", cpu, median_of(floor, &KeyFigures::cpu_us));
+  std::printf(
+      "  %-30s %5.1f us   bare ncurses %.1f us   (waking, reading the key and all;"
+      " make bench times a pass)\n",
+      "CPU time per key", cpu, median_of(floor, &KeyFigures::cpu_us));
   std::printf("  %-30s %5.2f MiB   (<= %.0f MiB)\n", "peak resident memory, session",
               static_cast<double>(session.peak_kibibytes) / 1024, kMemoryTargetMebibytes);
+}
+
+// ---- Esc ------------------------------------------------------------------------------
+
+bool time_lone_escapes(const Program& program, int escapes) {
+  PtySession run(program.path, probe_options());
+  run.read_until_quiet(kScreenQuiet);
+  run.send("E");
+  run.read_until_quiet(kScreenQuiet);
+  const std::string typed = "12.5";
+  std::vector<double> times;
+  for (int i = 0; i < escapes; ++i) {
+    run.send(typed);
+    run.read_until([&] { return run.row_text(kRows).find(typed) != std::string::npos; });
+    const Clock::time_point pressed = Clock::now();
+    run.send("\x1b");
+    const std::optional<Clock::time_point> cleared =
+        run.read_until([&] { return run.row_text(kRows).find(typed) == std::string::npos; });
+    if (!cleared) {
+      std::fprintf(stderr, "probe: Esc did not clear the typed line\n");
+      return false;
+    }
+    times.push_back(milliseconds_between(pressed, *cleared));
+  }
+  run.send("\x1c");  // Ctrl-Break: the entry line takes no Q
+  run.wait_for_exit(milliseconds{5000});
+  const double time = median(times);
+  std::printf("\nEsc alone at a prompt, %d times\n", escapes);
+  std::printf("  %-30s %5.1f ms   (ESCDELAY unset)   <= %.0f ms: %s\n",
+              "Esc to the typed line cleared", time, kEscapeTargetMilliseconds,
+              verdict(time <= kEscapeTargetMilliseconds));
+  return true;
 }
 
 std::optional<Options> parse(int argc, char** argv) {
@@ -281,6 +322,8 @@ std::optional<Options> parse(int argc, char** argv) {
       options.starts = std::max(0, std::atoi(value));
     } else if (name == "--presses") {
       options.presses = std::max(0, std::atoi(value));
+    } else if (name == "--escapes") {
+      options.escapes = std::max(0, std::atoi(value));
     } else if (name == "--program") {
       options.program = value;
     } else if (name == "--key" && std::strlen(value) == 1) {
@@ -300,7 +343,8 @@ int main(int argc, char** argv) {
   using namespace layerwind::probe;
   const std::optional<Options> options = parse(argc, argv);
   if (!options) {
-    std::fprintf(stderr, "usage: %s [--starts N] [--presses N] [--key K] [--program PATH]\n",
+    std::fprintf(stderr,
+                 "usage: %s [--starts N] [--presses N] [--key K] [--escapes N] [--program PATH]\n",
                  argv[0]);
     return 2;
   }
@@ -311,10 +355,12 @@ int main(int argc, char** argv) {
               kTerminalType);
   try {
     if (options->starts > 0 && !compare_starts(layerwind, ncfloor, options->starts)) return 1;
-    if (options->presses == 0) return 0;
-    const Session session = step_design_one(layerwind, *options);
-    const std::vector<KeyFigures> floor = replay(ncreplay, session.screens, options->key);
-    print_keys(session, floor, options->key);
+    if (options->presses > 0) {
+      const Session session = step_design_one(layerwind, *options);
+      const std::vector<KeyFigures> floor = replay(ncreplay, session.screens, options->key);
+      print_keys(session, floor, options->key);
+    }
+    if (options->escapes > 0 && !time_lone_escapes(layerwind, options->escapes)) return 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "probe: %s\n", error.what());
     return 1;
