@@ -4,7 +4,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -61,13 +60,18 @@ bool process_group_can_stop() {
   return can_stop;
 }
 
-void stop_for_job_control() {
+void stop_for_job_control(Stopping who) {
   struct sigaction stop_now {};
   stop_now.sa_handler = SIG_DFL;
   sigemptyset(&stop_now.sa_mask);
   struct sigaction ours {};
   sigaction(SIGTSTP, &stop_now, &ours);
-  raise(SIGTSTP);
+  // Either way the signal reaches this process before the call returns, and stops it there.
+  if (who == Stopping::Group) {
+    kill(0, SIGTSTP);
+  } else {
+    raise(SIGTSTP);
+  }
   sigaction(SIGTSTP, &ours, nullptr);
 }
 

@@ -13,9 +13,14 @@ namespace layerwind {
 // no shell could continue it (a program started straight on a pseudo-terminal, say).
 bool process_group_can_stop();
 
-// Stops the process as job control asks, by SIGTSTP's default action, and returns once it
-// is continued; the handler in place before is back by then.
-void stop_for_job_control();
+// Who stops: the process alone, as a stop signal sent to it asks, or its whole process
+// group, as the terminal's suspend key stops every process of the job it runs (a script
+// that started the program among them, so that the shell sees the job stop).
+enum class Stopping { Process, Group };
+
+// Stops as job control asks, by SIGTSTP's default action, and returns once continued; the
+// handler in place before is back by then.
+void stop_for_job_control(Stopping who);
 
 // A process's parent and group, from the text of its /proc/PID/stat.
 struct ProcessLinks {

@@ -124,7 +124,7 @@ struct NcursesTerminal::State {
 
   std::optional<KeyEvent> take_signals();
   std::optional<KeyEvent> next_decoded_key();
-  bool suspend();
+  bool suspend(Stopping who);
   void resize();
 
   void paint();
@@ -142,8 +142,8 @@ struct NcursesTerminal::State {
   TerminalSession session;
   KeyInput input;
   std::optional<unsigned char> suspend_key;
-  bool repaint_due = false;  // after a resize or a continue
-  bool stop_due = false;     // SIGTSTP
+  bool repaint_due = false;          // after a resize or a continue
+  std::optional<Stopping> stop_due;  // SIGTSTP, or the suspend key while keys are held
 
   int colours = 0;
   std::array<std::array<short, 8>, 16> pairs{};  // 0 until allocated
@@ -364,6 +364,7 @@ void NcursesTerminal::State::resize() {
 
 std::optional<KeyEvent> NcursesTerminal::State::take_signals() {
   std::optional<KeyEvent> event;
+  int ending = 0;
   session.signals().take([&](int number) {
     if (number == SIGWINCH) {
       repaint_due = true;
@@ -372,24 +373,26 @@ std::optional<KeyEvent> NcursesTerminal::State::take_signals() {
       session.take_back();
       repaint_due = true;
     } else if (number == SIGTSTP) {
-      stop_due = true;
+      stop_due = Stopping::Process;
     } else if (!event) {
       event = number == SIGINT ? KeyEvent::ctrl_break() : KeyEvent::end(kSignalStatusBase + number);
+      ending = ends_the_program(number) ? number : 0;
     }
   });
+  if (ending != 0) session.signals().put_back(ending);
   return event;
 }
 
 // Gives the terminal back and stops, as job control asks, then takes it again; false, the
 // terminal never given back, where no shell could continue the program and the kernel
 // would discard the stop.
-bool NcursesTerminal::State::suspend() {
+bool NcursesTerminal::State::suspend(Stopping who) {
   if (!session.can_stop()) return false;
   const Sent outcome = session.give_back_for_stop();
   on_terminal = Unknown{};
   drawn.reset();
   // Unless an ending signal or the terminal's loss came first, which the key wait acts on.
-  if (outcome == Sent::All) stop_for_job_control();
+  if (outcome == Sent::All) stop_for_job_control(who);
   session.take_back();
   repaint_due = true;
   return true;
@@ -403,7 +406,9 @@ std::optional<KeyEvent> NcursesTerminal::State::next_decoded_key() {
   KeyDecoder& decoder = input.decoder();
   if (!holding) return decoder.take();
   if (decoder.take_first(KeyEvent::ctrl_break())) return KeyEvent::ctrl_break();
-  if (suspend_key && decoder.take_first(KeyEvent::character(*suspend_key))) stop_due = true;
+  if (suspend_key && decoder.take_first(KeyEvent::character(*suspend_key))) {
+    stop_due = Stopping::Group;
+  }
   return std::nullopt;
 }
 
@@ -411,8 +416,8 @@ KeyEvent NcursesTerminal::next_key() {
   State& state = *state_;
   for (;;) {
     if (auto event = state.take_signals()) return *event;
-    if (std::exchange(state.stop_due, false)) {
-      state.suspend();
+    if (const auto who = std::exchange(state.stop_due, std::nullopt)) {
+      state.suspend(*who);
       continue;
     }
     if (state.repaint_due) state.resize();
@@ -420,7 +425,7 @@ KeyEvent NcursesTerminal::next_key() {
       const bool suspends = key->kind == KeyEvent::Kind::Character && state.suspend_key &&
                             key->code == *state.suspend_key;
       // Where it cannot suspend, the suspend key is an ordinary key, which screens ignore.
-      if (suspends && state.suspend()) continue;
+      if (suspends && state.suspend(Stopping::Group)) continue;
       return *key;
     }
     if (!state.input.wait(state.session.signals().read_end())) {

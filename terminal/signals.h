@@ -48,6 +48,11 @@ class SignalPipe {
   // The first signal queued that ends the program, if any; it stays queued.
   std::optional<int> ending_signal() const;
 
+  // Puts `number` back at the head of the queue: an ending signal once acted on stays in
+  // sight of the writer, so that the bytes giving the terminal back do not wait for ever
+  // on a terminal that takes nothing.
+  void put_back(int number) { noted_.push_front(number); }
+
   // Calls `each` with every signal number noted since the last call, in order.
   template <typename Each>
   void take(Each&& each) {

@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/e2e/e2e_checks.h"
 #include "tests/pty/pty_session.h"
@@ -16,12 +17,21 @@ const std::string kJobShell = JOB_SHELL_PATH;
 const std::string kLayerwind = LAYERWIND_PATH;
 const std::string kInsidePrompt = " Enter inside diameter of coil, mm ....   ";
 
-class JobStop : public ::testing::TestWithParam<bool> {};
+struct StopCase {
+  const char* name;
+  bool by_key;         // Ctrl-Z, rather than a stop signal sent to the job
+  bool from_a_script;  // the program run by a shell script, the job's first process
+};
+
+class JobStop : public ::testing::TestWithParam<StopCase> {};
 
 TEST_P(JobStop, GivesTheTerminalBackAndComesBackToTheSameScreen) {
-  const bool by_key = GetParam();
+  const bool by_key = GetParam().by_key;
+  const std::vector<std::string> job =
+      GetParam().from_a_script ? std::vector<std::string>{"/bin/sh", "-c", kLayerwind + "; exit $?"}
+                               : std::vector<std::string>{kLayerwind};
   PtySession session(kJobShell,
-                     {.arguments = {kLayerwind}, .alternate_screen = true, .unusual_modes = true});
+                     {.arguments = job, .alternate_screen = true, .unusual_modes = true});
   const std::string normal_up = session.up_key_sequence();
   ASSERT_TRUE(shows_golden(session, "introduction"));
   session.send("e12.5");
@@ -54,9 +64,11 @@ TEST_P(JobStop, GivesTheTerminalBackAndComesBackToTheSameScreen) {
   EXPECT_TRUE(terminal_given_back(session, normal_up));
 }
 
-INSTANTIATE_TEST_SUITE_P(Requests, JobStop, ::testing::Values(true, false), [](const auto& info) {
-  return std::string(info.param ? "CtrlZ" : "Sigtstp");
-});
+INSTANTIATE_TEST_SUITE_P(Requests, JobStop,
+                         ::testing::Values(StopCase{"CtrlZ", true, false},
+                                           StopCase{"Sigtstp", false, false},
+                                           StopCase{"CtrlZFromAScript", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace layerwind::e2e

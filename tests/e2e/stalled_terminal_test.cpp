@@ -61,6 +61,7 @@ struct EndCase {
   const char* name;
   int signal;
   int status;
+  bool writing;  // the program is waiting to write an update, not for a key
 };
 
 class StalledTerminalEnd : public ::testing::TestWithParam<EndCase> {};
@@ -68,9 +69,13 @@ class StalledTerminalEnd : public ::testing::TestWithParam<EndCase> {};
 TEST_P(StalledTerminalEnd, SignalEndsTheProgramAndTheModesComeBack) {
   PtySession session(kLayerwind, {.alternate_screen = true, .unusual_modes = true});
   reach_design_one(session);
-  type_while_stalled(session, std::string(1000, '8'));
-  ASSERT_TRUE(session.wait_until([&] { return session.unread_input() > 0; }))
-      << "the program did not wait for the terminal";
+  if (GetParam().writing) {
+    type_while_stalled(session, std::string(1000, '8'));
+    ASSERT_TRUE(session.wait_until([&] { return session.unread_input() > 0; }))
+        << "the program did not wait for the terminal";
+  } else {
+    session.stop_output();  // the bytes that give the terminal back find it stalled
+  }
 
   session.signal(GetParam().signal);
   ASSERT_TRUE(exits_with(session, GetParam().status));
@@ -78,9 +83,11 @@ TEST_P(StalledTerminalEnd, SignalEndsTheProgramAndTheModesComeBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StalledTerminalEnd,
-                         ::testing::Values(EndCase{"Sigterm", SIGTERM, 143},
-                                           EndCase{"Sighup", SIGHUP, 129},
-                                           EndCase{"Sigquit", SIGQUIT, 131}),
+                         ::testing::Values(EndCase{"SigtermWhileWriting", SIGTERM, 143, true},
+                                           EndCase{"SighupWhileWriting", SIGHUP, 129, true},
+                                           EndCase{"SigquitWhileWriting", SIGQUIT, 131, true},
+                                           EndCase{"SigtermWhileWaitingForAKey", SIGTERM, 143,
+                                                   false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
