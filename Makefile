@@ -1,6 +1,7 @@
 # A thin wrapper over CMake presets. Each target first installs the Debian packages it
 # needs, where they are missing (scripts/install-deps says which).
-.PHONY: build run install test sanitize fuzz bench probe screenshot package clean
+.PHONY: build run install test web web-screenshot sanitize fuzz bench bench-web probe \
+  screenshot package clean
 
 # `make` builds the program alone, which needs only ncurses; `make run` also starts it.
 build:
@@ -18,9 +19,23 @@ install:
 	@[ -f build-run/cmake_install.cmake ] || $(MAKE) build
 	cmake --install build-run --prefix "$(PREFIX)"
 
+# Every test: the native build's, then the web build's (the page in headless Chromium).
 test:
 	@scripts/install-deps test
 	cmake --workflow --preset default
+	cmake --workflow --preset web
+
+# The page, in build-web/site/: open build-web/site/index.html or serve the folder.
+web:
+	@scripts/install-deps test
+	cmake --preset web
+	cmake --build --preset web
+
+# Redraws doc/web-page.png, the README's picture of the page, taken in headless Chromium by
+# the golden screen test of the page.
+web-screenshot: web
+	ctest --preset web -R web_page_GoldenScreens
+	cp build-web/page.png doc/web-page.png
 
 sanitize:
 	@scripts/install-deps test
@@ -40,6 +55,11 @@ bench:
 	cmake --build --preset default --target layerwind_bench
 	./build/bench/layerwind_bench --benchmark_repetitions=10 --benchmark_min_time=0.2 \
 	  --benchmark_report_aggregates_only=true
+
+# The page's load to its first drawn screen in headless Chromium, beside the terminal
+# program's start to its first screen on a pseudo-terminal.
+bench-web: web
+	python3 bench/page_load.py --site build-web/site --program build-web/native/main/layerwind
 
 # The program on a pseudo-terminal beside bare ncurses programs: start, memory, bytes and
 # time per key.
@@ -62,4 +82,4 @@ package: build
 	scripts/check-package build-run
 
 clean:
-	rm -rf build build-run build-sanitize build-fuzz
+	rm -rf build build-run build-sanitize build-fuzz build-web

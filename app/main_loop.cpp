@@ -40,6 +40,7 @@ void dispatch_choice() {
     ADJUSTDESIGN();
     return;
   }
+  // clang-format off
   switch (choice) {
     case 'I': ENTERA(); break;
     case 'O': ENTERB(); break;
@@ -50,6 +51,7 @@ void dispatch_choice() {
     case 'Q': QUITPROGRAM();
     default: break;  // S: back to the introduction
   }
+  // clang-format on
 }
 
 // One pass per accepted key, until S.

@@ -67,20 +67,21 @@ void print_targets(const KeepingReporter& figures) {
   const double straight = figures.nanoseconds("BM_calc_floor_straight_line");
   if (calculate > 0 && straight > 0) {
     const double ratio = calculate / straight;
-    std::printf("  %-34s %8.1f ns   straight-line floor %.1f ns, ratio %.2f"
-                "   <= 100 ns and <= 1.5 x floor: %s\n",
-                "CALCULATE", calculate, straight, ratio,
-                verdict(calculate <= 100 && ratio <= 1.5));
+    std::printf(
+        "  %-34s %8.1f ns   straight-line floor %.1f ns, ratio %.2f"
+        "   <= 100 ns and <= 1.5 x floor: %s\n",
+        "CALCULATE", calculate, straight, ratio, verdict(calculate <= 100 && ratio <= 1.5));
   }
   const double pass = figures.nanoseconds("BM_pass_to_terminal");
   const double drawing = figures.nanoseconds("BM_pass_in_memory");
   const double write_floor = figures.nanoseconds("BM_update_write_floor");
   const double bare_floor = figures.nanoseconds("BM_update_bare_ncurses_floor");
   if (pass > 0) {
-    std::printf("  %-34s %8.2f us   of it drawing %.2f us; floors: the write() alone %.2f us,"
-                " bare ncurses %.2f us   <= 20 us: %s\n",
-                "a pass with its terminal update", pass / 1000, drawing / 1000,
-                write_floor / 1000, bare_floor / 1000, verdict(pass <= 20000));
+    std::printf(
+        "  %-34s %8.2f us   of it drawing %.2f us; floors: the write() alone %.2f us,"
+        " bare ncurses %.2f us   <= 20 us: %s\n",
+        "a pass with its terminal update", pass / 1000, drawing / 1000, write_floor / 1000,
+        bare_floor / 1000, verdict(pass <= 20000));
   }
 
   // The command line: a million generated designs, parsed, calculated and written as CSV.
@@ -97,9 +98,8 @@ void print_targets(const KeepingReporter& figures) {
     slowest_exact = std::max(slowest_exact, exact);
   }
   if (slowest_exact > 0) {
-    std::printf("  %-34s %8.2f ms   <= 5 ms per design: %s\n",
-                "exact inductance, slowest shape", slowest_exact / 1e6,
-                verdict(slowest_exact <= 5e6));
+    std::printf("  %-34s %8.2f ms   <= 5 ms per design: %s\n", "exact inductance, slowest shape",
+                slowest_exact / 1e6, verdict(slowest_exact <= 5e6));
   }
 }
 

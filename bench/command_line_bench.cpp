@@ -64,11 +64,13 @@ struct Shape {
   double A, B, C;
 };
 
+// clang-format off
 const Shape kShapes[] = {
     {"design_1", 20, 40, 20},           {"brooks", 20, 40, 10},
     {"thin_pancake", 1, 2000, 0.1},     {"long_solenoid", 20, 20.1, 2000},
     {"thin_basket_far_out", 2000, 2000.2, 0.1}, {"huge_disc", 1, 1e7, 0.1},
 };
+// clang-format on
 
 void BM_exact_inductance(benchmark::State& state) {
   const Shape& shape = kShapes[state.range(0)];
@@ -77,7 +79,9 @@ void BM_exact_inductance(benchmark::State& state) {
     benchmark::DoNotOptimize(exact_inductance(shape.A, shape.B, shape.C, 200));
   }
 }
-BENCHMARK(BM_exact_inductance)->DenseRange(0, std::size(kShapes) - 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_exact_inductance)
+    ->DenseRange(0, std::size(kShapes) - 1)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace layerwind

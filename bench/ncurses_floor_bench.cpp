@@ -30,7 +30,7 @@ std::array<Screen, 2> stepped_screens() {
 
 // A window holding `shown`, each colour pair made as it is first needed.
 ::WINDOW* window_of(const Screen& shown, std::array<std::array<short, 8>, 16>& pairs,
-                  short& pairs_made) {
+                    short& pairs_made) {
   ::WINDOW* window = newwin(kScreenRows, kScreenColumns, 0, 0);
   for (int row = 1; row <= kScreenRows; ++row) {
     std::array<chtype, kScreenColumns> line;
@@ -39,8 +39,8 @@ std::array<Screen, 2> stepped_screens() {
       const CellStyle style = cell_style(cell, COLORS);
       chtype drawn = static_cast<unsigned char>(shown_character(cell.character));
       if (style.foreground >= 0) {
-        short& pair = pairs[static_cast<size_t>(style.foreground)]
-                           [static_cast<size_t>(style.background)];
+        short& pair =
+            pairs[static_cast<size_t>(style.foreground)][static_cast<size_t>(style.background)];
         if (pair == 0) {
           pair = ++pairs_made;
           init_pair(pair, static_cast<short>(style.foreground),

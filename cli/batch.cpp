@@ -50,9 +50,7 @@ ParsedLine bad_line(std::string problem) {
   return parsed;
 }
 
-double& input_at(DesignInputs& inputs, int index) {
-  return inputs.*kInputFields[index].given;
-}
+double& input_at(DesignInputs& inputs, int index) { return inputs.*kInputFields[index].given; }
 
 }  // namespace
 
@@ -160,8 +158,8 @@ int run_batch(std::FILE* in, std::FILE* out, std::FILE* err, const BatchOptions&
   BatchRun run(out, err, options);
   run.start();
   std::vector<char> block;
-  std::size_t kept = 0;     // bytes of an unfinished line carried over from the last read
-  bool skipping = false;    // inside a line too long to keep, already reported
+  std::size_t kept = 0;   // bytes of an unfinished line carried over from the last read
+  bool skipping = false;  // inside a line too long to keep, already reported
   while (!run.output_failed()) {
     block.resize(kept + kReadBlock);
     const std::size_t got = std::fread(block.data() + kept, 1, kReadBlock, in);

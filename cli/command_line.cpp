@@ -96,17 +96,21 @@ std::string unknown_option_problem(int argc, char** argv) {
 
 // Reads the options; a usage error is reported on `err` and its status returned.
 std::optional<int> read_options(int argc, char** argv, std::FILE* err, Options& options) {
+  // clang-format off
   static const option kLongOptions[] = {
       {"calc", no_argument, nullptr, 'c'},    {"turns-for", no_argument, nullptr, 't'},
       {"exact", no_argument, nullptr, 'e'},   {"json", no_argument, nullptr, 'j'},
       {"help", no_argument, nullptr, 'h'},    {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0}};
+  // clang-format on
   optind = 0;  // start afresh, also when called more than once
   opterr = 0;  // the messages are ours
   int code;
   while ((code = getopt_long(argc, argv, "-ctejhV", kLongOptions, nullptr)) != -1) {
     switch (code) {
-      case kOperandCode: options.operands.emplace_back(optarg); break;
+      case kOperandCode:
+        options.operands.emplace_back(optarg);
+        break;
       case 'c':
       case 't': {
         const Mode mode = code == 'c' ? Mode::calc : Mode::turns;
@@ -116,11 +120,20 @@ std::optional<int> read_options(int argc, char** argv, std::FILE* err, Options& 
         options.mode = mode;
         break;
       }
-      case 'e': options.exact = true; break;
-      case 'j': options.json = true; break;
-      case 'h': options.help = true; break;
-      case 'V': options.version = true; break;
-      default: return usage_error(err, unknown_option_problem(argc, argv));
+      case 'e':
+        options.exact = true;
+        break;
+      case 'j':
+        options.json = true;
+        break;
+      case 'h':
+        options.help = true;
+        break;
+      case 'V':
+        options.version = true;
+        break;
+      default:
+        return usage_error(err, unknown_option_problem(argc, argv));
     }
   }
   for (int i = optind; i < argc; ++i) options.operands.emplace_back(argv[i]);  // after "--"
@@ -137,8 +150,8 @@ std::optional<int> read_numbers(const Options& options, std::string_view mode_na
   }
   for (int i = 0; i < kNumberCount; ++i) {
     if (!convert_number(options.operands[i], numbers[i])) {
-      return usage_error(err, std::string(mode_name) + ": " + quoted(options.operands[i]) +
-                                  " is not a number");
+      return usage_error(
+          err, std::string(mode_name) + ": " + quoted(options.operands[i]) + " is not a number");
     }
   }
   return std::nullopt;
@@ -180,8 +193,7 @@ int run_turns(const Options& options, std::FILE* out_file, std::FILE* err) {
     std::fprintf(err,
                  "layerwind: no number of turns gives %s micro-henrys on this former: the "
                  "fewest, 6 turns, already give %s micro-henrys\n",
-                 shortest_text(target).c_str(),
-                 significant_figures(fewest.record.UH, 6).c_str());
+                 shortest_text(target).c_str(), significant_figures(fewest.record.UH, 6).c_str());
     return kExitFailed;
   }
   if (found.outcome != TurnsOutcome::found) {

@@ -39,9 +39,9 @@ class OutputBuffer {
 
 struct DesignReport {
   DesignInputs given;
-  DesignRecord record;        // inputs after limit_inputs, and every result
+  DesignRecord record;  // inputs after limit_inputs, and every result
   bool with_exact = false;
-  double exact_uh = 0;        // exact inductance, microhenries, when with_exact
+  double exact_uh = 0;  // exact inductance, microhenries, when with_exact
 };
 
 // `given` brought within the limits and calculated, on a record of its own (the global design

@@ -26,8 +26,7 @@ int window_height() { return console.window.bottom - console.window.top + 1; }
 void place_cursor(int column, int row) {
   console.column = column;
   console.row = row;
-  console.screen.set_cursor(
-      {console.window.left + column - 1, console.window.top + row - 1});
+  console.screen.set_cursor({console.window.left + column - 1, console.window.top + row - 1});
 }
 
 Cell blank() { return Cell{' ', console.foreground, console.background}; }

@@ -28,6 +28,7 @@ void ASPECTRATIO2() {
 void ADJUSTDESIGN() {
   // Steps down divide rather than multiply by the reciprocal, so down-then-up is exact to
   // the precision of the arithmetic.
+  // clang-format off
   switch (design.CHOICE) {
     case '1': design.A = design.A / kDimensionStep; break;
     case '2': design.A = design.A * kDimensionStep; break;
@@ -45,6 +46,7 @@ void ADJUSTDESIGN() {
     case 'X': ASPECTRATIO2(); break;
     default: break;
   }
+  // clang-format on
 }
 
 }  // namespace layerwind

@@ -9,9 +9,9 @@ namespace {
 constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr double kPicofaradsPerReciprocalKilohertzOhm = 159154943.0918953;  // 1e9 / (2 pi)
 constexpr double kGreatestResonatingPicofarads = 999999999;
-constexpr double kSkinFactorAtOneMegahertz = 7.56;     // 1 / (2 x skin depth in mm) at 1 MHz
+constexpr double kSkinFactorAtOneMegahertz = 7.56;  // 1 / (2 x skin depth in mm) at 1 MHz
 constexpr double kCopperOhmSquareMillimetresPerMetre = 0.022;  // resistivity x 4 / pi
-constexpr double kTwoPiTimesPermittivity = 55.5559244860819;  // 2 pi x 8.842 pF/m
+constexpr double kTwoPiTimesPermittivity = 55.5559244860819;   // 2 pi x 8.842 pF/m
 constexpr double kFewestLayersForLayerCapacitance = 1.9;
 constexpr double kNegligibleLayerSpaces = 1000000;
 constexpr double kPicofaradsPerMillimetreOfSize = 0.033;

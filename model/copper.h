@@ -10,9 +10,9 @@ namespace layerwind::copper {
 // International Annealed Copper Standard (IEC 60028, 1925; NBS Handbook 100, 1966):
 // 1/58 ohm mm^2/m at 20 C, rising by 0.00393 of that per kelvin; density 8.89 g/cm^3.
 inline constexpr double kReferenceCelsius = 20;
-inline constexpr double kResistivityAtReference = 1.0 / 58;  // ohm mm^2/m
-inline constexpr double kTemperatureCoefficient = 0.00393;   // per kelvin, from 20 C
-inline constexpr double kDensity = 8.89;                      // g/cm^3
+inline constexpr double kResistivityAtReference = 1.0 / 58;             // ohm mm^2/m
+inline constexpr double kTemperatureCoefficient = 0.00393;              // per kelvin, from 20 C
+inline constexpr double kDensity = 8.89;                                // g/cm^3
 inline constexpr double kVacuumPermeability = 4e-7 * std::numbers::pi;  // H/m; copper's own
 
 // Resistivity at `celsius`, ohm mm^2/m (the same number as micro-ohm metres).

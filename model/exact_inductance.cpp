@@ -162,8 +162,8 @@ double pair_weight(const Section& c, double x, double y, bool above_kink) {
   }
   const double R = c.outer / (1 + x);
   const double excess = (c.depth - x) / (1 + x);
-  return excess * (c.length * (R + 1) * (R * R + 1) / 4 -
-                   y * ((((R + 1) * R + 1) * R + 1) * R + 1) / 5);
+  return excess *
+         (c.length * (R + 1) * (R * R + 1) / 4 - y * ((((R + 1) * R + 1) * R + 1) * R + 1) / 5);
 }
 
 class SectionIntegral {
@@ -176,8 +176,8 @@ class SectionIntegral {
     const double far = std::min(c_.depth, kFarthestRadialRatio);
     // The panel next to the origin ends well inside the distance at which anything but the
     // singularity changes: the kink line, the unit of f, and the end of the range.
-    const double near = std::max(0.25 * std::min({c_.depth, c_.kink_slope, 1.0}),
-                                 1e-12 * std::min(c_.depth, 1.0));
+    const double near =
+        std::max(0.25 * std::min({c_.depth, c_.kink_slope, 1.0}), 1e-12 * std::min(c_.depth, 1.0));
     double sum = 0;
     // x = near t^3: the weight 3 near t^2 takes up the x^2 log x left by the singularity.
     for (int i = 0; i < points_; ++i) {
@@ -264,8 +264,8 @@ double exact_inductance(double A, double B, double C, double N, int points) {
   const double integral = SectionIntegral(section, points).total();
   // L / N^2 = (4 / (d^2 l^2)) times the pair integral in millimetres; in units of the inside
   // radius that leaves one power of it.
-  const double per_turn_squared =
-      4 * kMu0 * inside * integral / (section.depth * section.depth * section.length * section.length);
+  const double per_turn_squared = 4 * kMu0 * inside * integral /
+                                  (section.depth * section.depth * section.length * section.length);
   return per_turn_squared * N * N;
 }
 

@@ -7,14 +7,14 @@
 
 namespace layerwind {
 
-inline constexpr double kLeastInsideDiameter = 1;   // mm
+inline constexpr double kLeastInsideDiameter = 1;     // mm
 inline constexpr double kLeastRadialClearance = 0.1;  // mm that B must clear A by
-inline constexpr double kLeastLength = 0.1;         // mm
+inline constexpr double kLeastLength = 0.1;           // mm
 inline constexpr double kLeastTurns = 6;
 inline constexpr double kLeastRatio = 0.2;
 inline constexpr double kGreatestRatio = 0.9;
-inline constexpr double kLowestFrequency = 0.05;    // kHz
-inline constexpr double kHighestFrequency = 3000;   // kHz
+inline constexpr double kLowestFrequency = 0.05;   // kHz
+inline constexpr double kHighestFrequency = 3000;  // kHz
 
 // Applies all eight rules to `record`, in this order, each to the record as the ones before
 // left it: F low, F high, N, A, B (against the A just limited), C, RATIO high, RATIO low.

@@ -35,9 +35,7 @@ std::string figure(double value) {
   return text;
 }
 
-bool finite(double value) {
-  return std::isfinite(value);
-}
+bool finite(double value) { return std::isfinite(value); }
 
 // The results by their keys in the field table, then the figures of this model, that are not
 // finite.

@@ -160,9 +160,7 @@ static_assert(metric_rows_in_order());
 
 }  // namespace
 
-std::span<const MetricSize> metric_sizes() {
-  return kMetric;
-}
+std::span<const MetricSize> metric_sizes() { return kMetric; }
 
 std::optional<double> swg_diameter_mm(int gauge) {
   if (gauge < kThickestSwg || gauge > kThinnestSwg) return std::nullopt;

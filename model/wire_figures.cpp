@@ -9,9 +9,7 @@
 namespace layerwind {
 namespace {
 
-double bare_area_mm2(const DesignRecord& r) {
-  return std::numbers::pi / 4 * r.DIA * r.DIA;
-}
+double bare_area_mm2(const DesignRecord& r) { return std::numbers::pi / 4 * r.DIA * r.DIA; }
 
 // Resistivity at `celsius`, or NaN where the linear law gives none that is positive.
 double resistivity(double celsius) {
@@ -21,9 +19,7 @@ double resistivity(double celsius) {
 
 }  // namespace
 
-double awg_exact(const DesignRecord& calculated) {
-  return wire::awg_of_diameter(calculated.DIA);
-}
+double awg_exact(const DesignRecord& calculated) { return wire::awg_of_diameter(calculated.DIA); }
 
 double dc_resistance_ohm(const DesignRecord& calculated, double celsius) {
   // ohm mm^2/m times m over mm^2.

@@ -14,9 +14,7 @@ constexpr double kAwg36Mm = 0.127;
 constexpr double kAwgRatio = 92;
 constexpr double kAwgSteps = 39;
 
-bool positive_finite(double value) {
-  return value > 0 && std::isfinite(value);
-}
+bool positive_finite(double value) { return value > 0 && std::isfinite(value); }
 
 // "4/0" for 4/0 (-3), "0" is "1/0"; whole gauges above 0 as plain numbers.
 std::string gauge_text(int gauge) {
@@ -97,9 +95,7 @@ std::optional<int> read_gauge(std::string_view text) {
   return std::nullopt;
 }
 
-ParsedWire failure(std::string text) {
-  return {std::nullopt, std::move(text)};
-}
+ParsedWire failure(std::string text) { return {std::nullopt, std::move(text)}; }
 
 ParsedWire parse_gauge(System system, std::string_view text, std::string_view whole) {
   const bool awg = system == System::awg;

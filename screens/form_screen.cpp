@@ -37,8 +37,7 @@ constexpr FieldPlace kInputPlaces[] = {
     {6, 72, kFieldWidth},                            // F
 };
 
-constexpr auto kFormFields =
-    place_fields<field_count(kInputFields)>(kInputFields, kInputPlaces);
+constexpr auto kFormFields = place_fields<field_count(kInputFields)>(kInputFields, kInputPlaces);
 
 // Every field of the input, in inches too where it has them.
 void show_input(const InputField& input) {
@@ -48,7 +47,7 @@ void show_input(const InputField& input) {
 }
 
 struct Entry {
-  std::string_view first_help;  // row 23
+  std::string_view first_help;   // row 23
   std::string_view second_help;  // row 24
   std::string_view prompt;       // row 25; typing starts just after it
   void (*check)();
@@ -76,6 +75,7 @@ void INPUTSCREEN() {
   write_rows(kLabels);
 }
 
+// clang-format off
 void ENTERA() {
   run_entry({"",
              " 1 inch = 25.4 milli-metres.",
@@ -117,6 +117,7 @@ void ENTERF() {
              " Enter test frequency, kilo-hertz ....   ",
              CHECKF, input_field(&DesignRecord::F)});
 }
+// clang-format on
 
 void WRITEINPUTS() {
   W3();

@@ -36,6 +36,7 @@ constexpr std::string_view kLabels[] = {
 constexpr int kValueColumn = 30;
 constexpr int kValueWidth = 10;
 constexpr int kSecondWidth = 6;
+// clang-format off
 constexpr FieldPlace kResultPlaces[] = {
     {2, kValueColumn, kValueWidth},                    // UH
     {3, kValueColumn, kValueWidth},                    // X
@@ -49,6 +50,7 @@ constexpr FieldPlace kResultPlaces[] = {
     {13, kValueColumn, kValueWidth},                   // N1
     {14, kValueColumn, kValueWidth},                   // N2
 };
+// clang-format on
 
 constexpr auto kFields = place_fields<field_count(kResultFields)>(kResultFields, kResultPlaces);
 

@@ -56,8 +56,8 @@ constexpr std::array<ValueField, Fields> place_fields(const Figure (&figures)[Co
   for (std::size_t i = 0; i < Count; ++i) {
     const Figure& figure = figures[i];
     const FieldPlace& place = places[i];
-    fields[next++] = {figure.member,  SecondUnit::none, place.row,
-                      place.column,   place.width,      figure.decimals};
+    fields[next++] = {figure.member, SecondUnit::none, place.row,
+                      place.column,  place.width,      figure.decimals};
     if (figure.second == SecondUnit::none) continue;
     fields[next++] = {figure.member,       figure.second,      place.row,
                       place.second_column, place.second_width, figure.second_decimals};

@@ -66,21 +66,13 @@ std::optional<unsigned char> alt_control_scan_code(unsigned char byte) {
   }
 }
 
-bool is_printable(unsigned char byte) {
-  return byte >= 0x20 && byte <= 0x7e;
-}
+bool is_printable(unsigned char byte) { return byte >= 0x20 && byte <= 0x7e; }
 // ECMA-48 parameter (0x30-0x3F) and intermediate (0x20-0x2F) bytes.
-bool is_sequence_middle(unsigned char byte) {
-  return byte >= 0x20 && byte <= 0x3f;
-}
-bool is_sequence_final(unsigned char byte) {
-  return byte >= 0x40 && byte <= 0x7e;
-}
+bool is_sequence_middle(unsigned char byte) { return byte >= 0x20 && byte <= 0x3f; }
+bool is_sequence_final(unsigned char byte) { return byte >= 0x40 && byte <= 0x7e; }
 // The bytes after Esc that open a string running to its terminator: OSC, DCS and APC,
 // the strings terminals send in their replies.
-bool opens_string(unsigned char byte) {
-  return byte == ']' || byte == 'P' || byte == '_';
-}
+bool opens_string(unsigned char byte) { return byte == ']' || byte == 'P' || byte == '_'; }
 
 enum class TableMatch {
   None,      // no sequence of the table begins so

@@ -28,9 +28,7 @@ namespace layerwind {
 namespace {
 
 // The smallest terminal the screen fits on.
-bool fits(int rows, int columns) {
-  return rows >= kScreenRows && columns >= kScreenColumns;
-}
+bool fits(int rows, int columns) { return rows >= kScreenRows && columns >= kScreenColumns; }
 
 // A terminfo string, or nothing when the terminal lacks it or it asks for padding delays,
 // which only the terminfo output routines know how to give.
@@ -434,8 +432,6 @@ KeyEvent NcursesTerminal::next_key() {
   }
 }
 
-void NcursesTerminal::discard_typeahead() {
-  state_->input.discard();
-}
+void NcursesTerminal::discard_typeahead() { state_->input.discard(); }
 
 }  // namespace layerwind

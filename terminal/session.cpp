@@ -91,9 +91,7 @@ TerminalSize drawn_size(TerminalSize size) {
   return {std::clamp(size.rows, 1, kMostDrawnRows), std::clamp(size.columns, 1, kMostDrawnColumns)};
 }
 
-bool TerminalSession::in_use() {
-  return live_session != nullptr;
-}
+bool TerminalSession::in_use() { return live_session != nullptr; }
 
 std::string TerminalSession::take_over() {
   if (!signals_.catch_signals()) {
@@ -186,9 +184,7 @@ TerminalSize TerminalSession::update_size() {
   return size_;
 }
 
-void TerminalSession::queue(std::string_view bytes) {
-  output_.queue(bytes);
-}
+void TerminalSession::queue(std::string_view bytes) { output_.queue(bytes); }
 
 int run_with_terminal(int (*program)()) {
   if (!ensure_interactive_terminal()) return kNoTerminalStatus;

@@ -12,9 +12,7 @@ namespace {
 constexpr std::size_t kCountedLength = 64;
 constexpr int kExponentLimit = 4999;  // exponents must lie strictly inside +-4999
 
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The digit's value in base 10 or 16, or -1 when it is no digit of that base.
 int digit_value(char c, int base) {

@@ -21,11 +21,20 @@ std::string escape_xml(std::string_view text) {
   std::string escaped;
   for (char c : text) {
     switch (c) {
-      case '&': escaped += "&amp;"; break;
-      case '<': escaped += "&lt;"; break;
-      case '>': escaped += "&gt;"; break;
-      case '"': escaped += "&quot;"; break;
-      default: escaped += c;
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      default:
+        escaped += c;
     }
   }
   return escaped;
@@ -62,8 +71,7 @@ void append_attribute(std::string& svg, std::string_view name, int value) {
   svg += '"';
 }
 
-void append_rect(std::string& svg, int x, int y, int width, int height,
-                 unsigned char colour) {
+void append_rect(std::string& svg, int x, int y, int width, int height, unsigned char colour) {
   svg += "<rect";
   append_attribute(svg, "x", x);
   append_attribute(svg, "y", y);

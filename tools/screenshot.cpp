@@ -27,8 +27,8 @@ int main(int argc, char** argv) {
   const int status = layerwind::run_program();
   layerwind::use_terminal(nullptr);
   if (status != layerwind::kScriptExhausted) {
-    std::fprintf(stderr, "%s: the program ended with status %d before the keys ran out\n",
-                 argv[0], status);
+    std::fprintf(stderr, "%s: the program ended with status %d before the keys ran out\n", argv[0],
+                 status);
     return 1;
   }
   std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);

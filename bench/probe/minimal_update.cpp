@@ -79,12 +79,12 @@ std::size_t MinimalUpdate::column_motion_bytes(int from_column, int column) cons
                      parameterised(column > from ? right_ : left_, steps),
                      repeated(column > from ? right_one_ : left_one_, steps)});
   };
-  const std::size_t from_the_start = return_.empty() ? kImpossible : return_.size() + along_the_row(0);
+  const std::size_t from_the_start =
+      return_.empty() ? kImpossible : return_.size() + along_the_row(0);
   return std::min(along_the_row(from_column), from_the_start);
 }
 
-std::size_t MinimalUpdate::motion_bytes(int from_row, int from_column, int row,
-                                        int column) const {
+std::size_t MinimalUpdate::motion_bytes(int from_row, int from_column, int row, int column) const {
   const std::size_t address = parameterised(address_, row, column);
   if (from_column < 0 || from_column >= kColumns) return address;
   return std::min(address,
@@ -129,7 +129,8 @@ std::size_t MinimalUpdate::bytes(const Snapshot& before, const Snapshot& after) 
       }
       bytes += motion_bytes(cursor_row, cursor_column, row, column);
       for (; column < kColumns && !(before.at(row, column) == after.at(row, column)); ++column) {
-        bytes += pen_change(after.at(row, column)) + character_bytes(after.at(row, column).character);
+        bytes +=
+            pen_change(after.at(row, column)) + character_bytes(after.at(row, column).character);
       }
       cursor_row = row;
       cursor_column = column;

@@ -39,15 +39,15 @@ class MinimalUpdate {
   // Bytes that turn the pen into the one `cell` is drawn with.
   std::size_t pen_change(const EmulatedCell& cell);
 
-  std::string address_;       // cup
-  std::string row_address_;   // vpa
-  std::string column_address_;  // hpa
-  std::string down_, up_, right_, left_;            // cud, cuu, cuf, cub: n steps
+  std::string address_;                                   // cup
+  std::string row_address_;                               // vpa
+  std::string column_address_;                            // hpa
+  std::string down_, up_, right_, left_;                  // cud, cuu, cuf, cub: n steps
   std::string down_one_, up_one_, right_one_, left_one_;  // cud1, cuu1, cuf1, cub1
-  std::string return_;        // cr
-  std::string foreground_;    // setaf
-  std::string background_;    // setab
-  std::string default_pair_;  // op: default foreground and background
+  std::string return_;                                    // cr
+  std::string foreground_;                                // setaf
+  std::string background_;                                // setab
+  std::string default_pair_;                              // op: default foreground and background
   std::string bold_;
   std::string reverse_;
   std::string plain_;  // sgr0

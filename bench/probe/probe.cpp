@@ -69,13 +69,9 @@ double median(std::vector<double> values) {
   return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-double ratio(double value, double floor) {
-  return floor > 0 ? value / floor : 0;
-}
+double ratio(double value, double floor) { return floor > 0 ? value / floor : 0; }
 
-const char* verdict(bool met) {
-  return met ? "met" : "NOT MET";
-}
+const char* verdict(bool met) { return met ? "met" : "NOT MET"; }
 
 // ---- Start ----------------------------------------------------------------------------
 

@@ -32,7 +32,7 @@ std::string read_memory_stream(std::FILE* file, char*& data, std::size_t& size) 
 
 // Runs the command line with `args` after the program name, `input` on standard input.
 Outcome run(std::vector<std::string> args, const std::string& input = "",
-        std::FILE* out_override = nullptr) {
+            std::FILE* out_override = nullptr) {
   args.insert(args.begin(), "layerwind");
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
@@ -136,6 +136,7 @@ TEST_P(CalcShowsThePanelValues, ForEachWorkedDesign) {
   EXPECT_EQ(numbers_in(r.out), GetParam().shown);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     WorkedDesigns, CalcShowsThePanelValues,
     ::testing::Values(
@@ -157,6 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"767.3", "4821.2", "105", "8.1", "2.01", "33", "0.85", "0.033", "19.7", "18.85",
                    "61.8", "10.0", "20.0"}}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 struct JsonCase {
   const char* name;
@@ -169,8 +171,9 @@ class JsonRoundTrip : public ::testing::TestWithParam<JsonCase> {};
 
 TEST_P(JsonRoundTrip, EveryDoubleReadsBackToTheSameBits) {
   const JsonCase& c = GetParam();
-  const Outcome r = run({"--json", "--exact", "--calc", shortest_text(c.A), shortest_text(c.B), shortest_text(c.C),
-                     shortest_text(c.N), shortest_text(c.RATIO), shortest_text(c.F)});
+  const Outcome r =
+      run({"--json", "--exact", "--calc", shortest_text(c.A), shortest_text(c.B),
+           shortest_text(c.C), shortest_text(c.N), shortest_text(c.RATIO), shortest_text(c.F)});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.back(), '\n');
   EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "one object on one line";
@@ -183,6 +186,7 @@ TEST_P(JsonRoundTrip, EveryDoubleReadsBackToTheSameBits) {
   EXPECT_EQ(json_value(r.out, "DEVIATION_PERCENT"), (expected.UH / exact - 1) * 100);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Designs, JsonRoundTrip,
     ::testing::Values(JsonCase{"design_1", 20, 40, 20, 200, 0.85, 1000},
@@ -191,6 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                       JsonCase{"awkward_digits", 1.0 / 3, 2.0 / 3 + 7, 0.1 + 0.2, 123456.789,
                                0.30000000000000004, 2999.9999999999995}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 struct LimitCase {
   const char* name;
@@ -220,6 +225,7 @@ TEST_P(CalcReportsLimits, NamingEachInputTheLimitsChanged) {
   EXPECT_NE(json.out.find(",\"limited\":" + c.limited_json + "}"), std::string::npos) << json.out;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Inputs, CalcReportsLimits,
     ::testing::Values(
@@ -247,13 +253,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "{\"A\":-3,\"B\":0,\"C\":0.05,\"N\":-1,\"RATIO\":0.1,\"F\":0.01}"},
         LimitCase{"on_the_limits", {"1", "1.1", "0.1", "6", "0.9", "3000"}, {}, "{}"}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(Calc, ExactAddsTheExactInductanceAndTheDeviation) {
   const Outcome r = run({"--calc", "20", "40", "20", "200", "0.85", "1000", "--exact"});
   EXPECT_EQ(r.status, 0);
   const std::vector<std::string> lines = split(r.out, '\n');
   ASSERT_EQ(lines.size(), 13u);
-  EXPECT_EQ(lines[11], "Exact inductance              766.514  micro-henrys at uniform current density");
+  EXPECT_EQ(lines[11],
+            "Exact inductance              766.514  micro-henrys at uniform current density");
   EXPECT_EQ(lines[12], "Deviation of the formula        0.104  per cent of the exact inductance");
 }
 
@@ -307,18 +315,18 @@ TEST(TurnsFor, ReportsTheLimitsOfTheFormer) {
 
 TEST(Batch, WritesGoodLinesInOrderAndReportsBadOnesByLineNumber) {
   const std::string input =
-      "# A B C N RATIO F\n"                 // 1
-      "20 40 20 200 0.85 1000\n"            // 2
-      "\n"                                  // 3
-      "20,60,5,100,0.7,200\r\n"             // 4: commas and a DOS line end
-      "   # an indented comment\n"          // 5
-      "10 11 30 30 0.8 abc\n"               // 6
-      "10, 11, 30, 30, 0.8\n"               // 7
-      "1,,2,3,4,5\n"                        // 8
-      " \t \n"                              // 9
-      "0.5 40 20 3 1 5000\n"                // 10
-      "1 2 3 4 5 6 7\n"                     // 11
-      "10 ,11 , 30,30 ,0.8, 0.05";          // 12, without a line end
+      "# A B C N RATIO F\n"         // 1
+      "20 40 20 200 0.85 1000\n"    // 2
+      "\n"                          // 3
+      "20,60,5,100,0.7,200\r\n"     // 4: commas and a DOS line end
+      "   # an indented comment\n"  // 5
+      "10 11 30 30 0.8 abc\n"       // 6
+      "10, 11, 30, 30, 0.8\n"       // 7
+      "1,,2,3,4,5\n"                // 8
+      " \t \n"                      // 9
+      "0.5 40 20 3 1 5000\n"        // 10
+      "1 2 3 4 5 6 7\n"             // 11
+      "10 ,11 , 30,30 ,0.8, 0.05";  // 12, without a line end
   const Outcome r = run({"--calc", "-"}, input);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
@@ -330,10 +338,12 @@ TEST(Batch, WritesGoodLinesInOrderAndReportsBadOnesByLineNumber) {
   const std::vector<std::string> rows = split(r.out, '\n');
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(rows[0], "A,B,C,N,RATIO,F,UH,X,Q,CS,FSELF,PF,DIA,AWG,LEN,N1,N2,LIMITED");
+  // clang-format off
   const DesignRecord expected[] = {calculated(20, 40, 20, 200, 0.85, 1000),
                                    calculated(20, 60, 5, 100, 0.7, 200),
                                    calculated(0.5, 40, 20, 3, 1, 5000),
                                    calculated(10, 11, 30, 30, 0.8, 0.05)};
+  // clang-format on
   const char* limited[] = {"", "", "A N RATIO F", ""};
   for (std::size_t i = 0; i < 4; ++i) {
     const std::vector<std::string> cells = split(rows[i + 1] + ",", ',');
@@ -361,7 +371,7 @@ TEST(Batch, EmptyInputGivesTheHeaderAlone) {
 
 TEST(Batch, JsonLinesWithTheExactInductance) {
   const Outcome r = run({"--calc", "-", "--json", "--exact"},
-                    "20 40 20 200 0.85 1000\nbad\n20 60 5 100 0.7 200\n");
+                        "20 40 20 200 0.85 1000\nbad\n20 60 5 100 0.7 200\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "layerwind: line 2: \"bad\" is not a number: bad\n");
   const std::vector<std::string> lines = split(r.out, '\n');
@@ -384,14 +394,13 @@ TEST(Batch, CsvWithTheExactInductanceHasItsColumns) {
 TEST(Batch, ShowsOffendingTextSafelyAndSkipsAnOverlongLine) {
   // An escape sequence in the text: the Esc is a blank to the number reader.
   std::string input = "20 40 \x1b[2J 200 0.85 1000\n";
-  input += std::string(3 << 20, '7') + "\n";            // three mebibytes in one line
+  input += std::string(3 << 20, '7') + "\n";  // three mebibytes in one line
   input += "20 40 20 200 0.85 1000\n";
   const Outcome r = run({"--calc", "-"}, input);
   EXPECT_EQ(r.status, 1);
   const std::vector<std::string> messages = split(r.err, '\n');
   ASSERT_EQ(messages.size(), 2u);
-  EXPECT_EQ(messages[0],
-            "layerwind: line 1: \"[2J\" is not a number: 20 40 ?[2J 200 0.85 1000");
+  EXPECT_EQ(messages[0], "layerwind: line 1: \"[2J\" is not a number: 20 40 ?[2J 200 0.85 1000");
   EXPECT_EQ(messages[1].rfind("layerwind: line 2: longer than a mebibyte: 7777", 0), 0u);
   EXPECT_LT(messages[1].size(), 200u);
   EXPECT_EQ(split(r.out, '\n').size(), 2u);  // the header and line 3
@@ -416,6 +425,7 @@ TEST_P(UsageErrors, GiveOneLineNamingTheProblemAndStatusTwo) {
   EXPECT_EQ(r.err, "layerwind: " + GetParam().message + "; try 'layerwind --help'\n");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Arguments, UsageErrors,
     ::testing::Values(
@@ -447,6 +457,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"format_without_mode", {"--json"},
                   "--exact and --json go with --calc or --turns-for"}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(Options, HelpSummarisesEveryOption) {
   const Outcome r = run({"--help"});

@@ -35,6 +35,7 @@ std::ostream& operator<<(std::ostream& out, const OutputCase& c) { return out <<
 
 class OutputRuleTest : public ConsoleTest, public ::testing::WithParamInterface<OutputCase> {};
 
+// clang-format off
 const OutputCase kOutputCases[] = {
     {"text goes at the cursor and the cursor follows it",
      [] { write_text("abc"); }, 1, 1, "abc ", {4, 1}},
@@ -81,12 +82,12 @@ const OutputCase kOutputCases[] = {
      [] { write_text("keep this"); WINDOW(3, 1, 4, 1); CLRSCR(); }, 1, 1, "ke   this",
      {3, 1}},
 };
+// clang-format on
 
 TEST_P(OutputRuleTest, PutsTextAndCursorWhereTheRulesSay) {
   const OutputCase& c = GetParam();
   c.draw();
-  EXPECT_EQ(columns(c.row, c.first_column,
-                    c.first_column + static_cast<int>(c.text.size()) - 1),
+  EXPECT_EQ(columns(c.row, c.first_column, c.first_column + static_cast<int>(c.text.size()) - 1),
             c.text);
   EXPECT_EQ(screen().cursor(), c.cursor);
 }
@@ -127,6 +128,7 @@ struct RegionCase {
 
 std::ostream& operator<<(std::ostream& out, const RegionCase& c) { return out << c.name; }
 
+// clang-format off
 const RegionCase kRegions[] = {
     {"W6", W6, 1, 1, YELLOW, RED, true},
     {"W2", W2, 2, 4, LIGHTCYAN, BLUE, true},
@@ -138,6 +140,7 @@ const RegionCase kRegions[] = {
     {"W24", W24, 24, 24, LIGHTGRAY, BLUE, true},
     {"W25", W25, 25, 25, YELLOW, RED, true},
 };
+// clang-format on
 
 class RegionTest : public ConsoleTest, public ::testing::WithParamInterface<RegionCase> {};
 

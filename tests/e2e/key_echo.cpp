@@ -55,6 +55,4 @@ int echo_keys() {
 
 }  // namespace
 
-int main() {
-  return layerwind::run_with_terminal(echo_keys);
-}
+int main() { return layerwind::run_with_terminal(echo_keys); }

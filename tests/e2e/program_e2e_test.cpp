@@ -36,9 +36,7 @@ struct TerminalKind {
   std::vector<std::string> environment = {};
 };
 
-void PrintTo(const TerminalKind& kind, std::ostream* out) {
-  *out << kind.term;
-}
+void PrintTo(const TerminalKind& kind, std::ostream* out) { *out << kind.term; }
 
 class ProgramUpdates : public ::testing::TestWithParam<TerminalKind> {};
 

@@ -57,9 +57,7 @@ struct KeyCase {
   const char* logged;
 };
 
-VTermKey function_key(int number) {
-  return static_cast<VTermKey>(VTERM_KEY_FUNCTION(number));
-}
+VTermKey function_key(int number) { return static_cast<VTermKey>(VTERM_KEY_FUNCTION(number)); }
 
 constexpr VTermModifier kNone = VTERM_MOD_NONE;
 constexpr VTermModifier kShift = VTERM_MOD_SHIFT;
@@ -177,9 +175,7 @@ struct ColourCase {
   bool colours;         // false: a monochrome terminal
 };
 
-void PrintTo(const ColourCase& test, std::ostream* out) {
-  *out << test.term;
-}
+void PrintTo(const ColourCase& test, std::ostream* out) { *out << test.term; }
 
 class TerminalColours : public ::testing::TestWithParam<ColourCase> {};
 
@@ -228,9 +224,7 @@ struct BreakCase {
   bool by_signal;  // SIGINT rather than Ctrl-backslash
 };
 
-void PrintTo(const BreakCase& test, std::ostream* out) {
-  *out << test.name;
-}
+void PrintTo(const BreakCase& test, std::ostream* out) { *out << test.name; }
 
 class TerminalBreak : public ::testing::TestWithParam<BreakCase> {};
 
@@ -282,9 +276,7 @@ struct EndCase {
   int status;
 };
 
-void PrintTo(const EndCase& test, std::ostream* out) {
-  *out << test.name;
-}
+void PrintTo(const EndCase& test, std::ostream* out) { *out << test.name; }
 
 class TerminalEnd : public ::testing::TestWithParam<EndCase> {};
 

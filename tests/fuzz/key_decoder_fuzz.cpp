@@ -97,25 +97,15 @@ struct Slot {
   KeyEvent key;
 };
 
-Slot exactly(KeyEvent key) {
-  return {true, key};
-}
-Slot at_most_one_extended() {
-  return {false, {}};
-}
+Slot exactly(KeyEvent key) { return {true, key}; }
+Slot at_most_one_extended() { return {false, {}}; }
 Slot character_of(unsigned char byte) {
   return exactly(byte == 28 ? KeyEvent::ctrl_break() : KeyEvent::character(byte));
 }
 
-bool printable(unsigned char c) {
-  return c >= 0x20 && c <= 0x7e;
-}
-bool alt_control(unsigned char c) {
-  return c == 8 || c == 127 || c == 13 || c == 9;
-}
-bool control(unsigned char c) {
-  return c < 0x20 || c == 0x7f;
-}
+bool printable(unsigned char c) { return c >= 0x20 && c <= 0x7e; }
+bool alt_control(unsigned char c) { return c == 8 || c == 127 || c == 13 || c == 9; }
+bool control(unsigned char c) { return c < 0x20 || c == 0x7f; }
 
 // For each event, the keys that must appear once it has been fed; one more entry for the
 // final quiet spell.

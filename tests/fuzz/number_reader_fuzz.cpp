@@ -74,9 +74,7 @@ Expected by_grammar(std::string_view whole_word) {
   return {true, value == 0 ? 0.0 : value};
 }
 
-bool same(double a, double b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
+bool same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 void check_word(std::string_view word, bool readable, double value) {
   const Expected expected = by_grammar(word);

@@ -67,6 +67,7 @@ TEST_P(LineEditorTest, StoresAndEchoesTheLine) {
   EXPECT_EQ(keys.keys_left(), 0u);
 }
 
+// clang-format off
 const EditCase kEdits[] = {
     {"characters are stored and echoed", [](auto& k) { k.type("12.5\r"); }, "12.5\r\n",
      "> 12.5 "},
@@ -92,6 +93,7 @@ const EditCase kEdits[] = {
     {"codes from 128 up are stored", [](auto& k) { k.type("\xe9\xff\r"); }, "\xe9\xff\r\n",
      "> \xe9\xff "},
 };
+// clang-format on
 INSTANTIATE_TEST_SUITE_P(Keys, LineEditorTest, ::testing::ValuesIn(kEdits));
 
 TEST_F(TypedLineTest, AFullLineTakesNo127thCharacterButBackspaceStillWorks) {
@@ -149,6 +151,7 @@ TEST_P(NumberReaderTest, ReadsTheNextWord) {
   EXPECT_EQ(keys.keys_left(), 0u);
 }
 
+// clang-format off
 const ReadCase kReads[] = {
     {"a number alone", "12\r", 12, kReadOk, "\r\n"},
     {"blanks around the number", "   12   \r", 12, kReadOk, "   \r\n"},
@@ -161,6 +164,7 @@ const ReadCase kReads[] = {
      kReadOk, " 6\r\n"},
     {"a word of all 126 characters", std::string(126, '9') + "\r", 1e64, kReadOk, "\r\n"},
 };
+// clang-format on
 INSTANTIATE_TEST_SUITE_P(Lines, NumberReaderTest, ::testing::ValuesIn(kReads));
 
 TEST_F(TypedLineTest, PendingWordsAreReadWithoutNewTyping) {
@@ -216,6 +220,7 @@ TEST_P(PromptRowTest, ShowsThePromptOnlyForUnreadableWords) {
   EXPECT_EQ(target, c.stored);
 }
 
+// clang-format off
 const PromptCase kPrompts[] = {
     {"the prompt is written at the cursor", "", " Turns ? ", 10, 5},
     {"an empty line does not prompt again", "\r", "", 1, 5},
@@ -225,6 +230,7 @@ const PromptCase kPrompts[] = {
     {"two unreadable words prompt twice in a row", "a b\r", " Turns ?  Turns ? ", 19, 0},
     {"a word too large for a double prompts again", "1e400\r", " Turns ? ", 10, 0},
 };
+// clang-format on
 INSTANTIATE_TEST_SUITE_P(Entries, PromptRowTest, ::testing::ValuesIn(kPrompts));
 
 TEST_F(TypedLineTest, EntryEndsAtTheFirstReadableWord) {

@@ -26,10 +26,9 @@ struct StepCase {
   bool raises;
 };
 
-std::ostream& operator<<(std::ostream& out, const StepCase& c) {
-  return out << "key " << c.key;
-}
+std::ostream& operator<<(std::ostream& out, const StepCase& c) { return out << "key " << c.key; }
 
+// clang-format off
 const StepCase kStepCases[] = {
     {'1', &DesignRecord::A, 1.002, false}, {'2', &DesignRecord::A, 1.002, true},
     {'3', &DesignRecord::B, 1.002, false}, {'4', &DesignRecord::B, 1.002, true},
@@ -38,6 +37,7 @@ const StepCase kStepCases[] = {
     {'9', &DesignRecord::F, 1.003, false}, {'0', &DesignRecord::F, 1.003, true},
     {'[', &DesignRecord::RATIO, 1.01, false}, {']', &DesignRecord::RATIO, 1.01, true},
 };
+// clang-format on
 
 class StepKeyTest : public ::testing::TestWithParam<StepCase> {};
 
@@ -49,9 +49,8 @@ TEST_P(StepKeyTest, ChangesOneInputByItsFactor) {
   const double start = before.*c.input;
   // The step down is a division, not a multiplication by the reciprocal.
   EXPECT_EQ(design.*c.input, c.raises ? start * c.factor : start / c.factor);
-  for (double DesignRecord::*other :
-       {&DesignRecord::A, &DesignRecord::B, &DesignRecord::C, &DesignRecord::N,
-        &DesignRecord::RATIO, &DesignRecord::F}) {
+  for (double DesignRecord::*other : {&DesignRecord::A, &DesignRecord::B, &DesignRecord::C,
+                                      &DesignRecord::N, &DesignRecord::RATIO, &DesignRecord::F}) {
     if (other != c.input) {
       EXPECT_EQ(design.*other, before.*other);
     }
@@ -117,9 +116,7 @@ struct StepThenLimitCase {
   double expected;  // after the keys, each followed by a limit pass
 };
 
-std::ostream& operator<<(std::ostream& out, const StepThenLimitCase& c) {
-  return out << c.what;
-}
+std::ostream& operator<<(std::ostream& out, const StepThenLimitCase& c) { return out << c.what; }
 
 const StepThenLimitCase kStepThenLimitCases[] = {
     {"turns stepped down from 6 come back to 6", "7", &DesignRecord::N, 6, 6},

@@ -25,9 +25,8 @@ namespace {
   if (std::fabs(actual - expected) <= 0.5 * unit * (1 + 1e-9)) {
     return ::testing::AssertionSuccess();
   }
-  return ::testing::AssertionFailure()
-         << std::setprecision(12) << actual << " differs from " << expected
-         << " at six significant figures";
+  return ::testing::AssertionFailure() << std::setprecision(12) << actual << " differs from "
+                                       << expected << " at six significant figures";
 }
 
 struct Expected {
@@ -38,8 +37,8 @@ struct Expected {
 struct WorkedDesign {
   const char* label;
   double A, B, C, N, RATIO, F;
-  std::vector<Expected> scratch;   // AA BB CC K Y P
-  std::vector<Expected> fields;    // working values and results
+  std::vector<Expected> scratch;  // AA BB CC K Y P
+  std::vector<Expected> fields;   // working values and results
 };
 
 double field(const DesignRecord& r, const CalculationScratch& s, const std::string& name) {
@@ -71,6 +70,7 @@ double field(const DesignRecord& r, const CalculationScratch& s, const std::stri
 }
 
 // Three designs that between them take every branch of the calculation.
+// clang-format off
 const WorkedDesign kWorkedDesigns[] = {
     {"uncapped PF, EDIA from the depth, J = N1 - 1, B term",
      20, 40, 20, 200, 0.85, 1000,
@@ -96,6 +96,7 @@ const WorkedDesign kWorkedDesigns[] = {
       {"DIA", 0.565685}, {"AWG", 23.2779}, {"LEN", 0.989602}, {"N1", 0.707107},
       {"N2", 42.4264}}},
 };
+// clang-format on
 
 class WorkedDesignTest : public ::testing::TestWithParam<WorkedDesign> {};
 
@@ -195,13 +196,12 @@ TEST(WireGaugeTest, ThickerThanEightPointTwoFiveMillimetresIsNegative) {
 TEST(AbsurdInputsTest, FiniteOrNotTheCalculationReturns) {
   // Far beyond any real coil the figures may overflow; the calculation must still return.
   const DesignRecord huge_diameter = calculated(1e200, 1e200 + 1e190, 10, 100, 0.8, 100);
-  EXPECT_TRUE(std::isinf(huge_diameter.UH) || std::isnan(huge_diameter.UH) ||
-              huge_diameter.UH > 0);
+  EXPECT_TRUE(std::isinf(huge_diameter.UH) || std::isnan(huge_diameter.UH) || huge_diameter.UH > 0);
   const DesignRecord huge_turns = calculated(10, 20, 10, 1e300, 0.8, 100);
   EXPECT_TRUE(std::isinf(huge_turns.UH));
-  const DesignRecord infinite = calculated(std::numeric_limits<double>::infinity(),
-                                           std::numeric_limits<double>::infinity(), 10, 100,
-                                           0.8, 100);
+  const DesignRecord infinite =
+      calculated(std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+                 10, 100, 0.8, 100);
   EXPECT_FALSE(std::isfinite(infinite.UH));
 }
 

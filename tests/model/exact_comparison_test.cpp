@@ -5,16 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/model/calculated.h"
 #include "model/exact_inductance.h"
+#include "tests/model/calculated.h"
 #include "tests/model/turn_sum.h"
 
 namespace layerwind {
 namespace {
 
-double relative_error(double actual, double expected) {
-  return std::abs(actual / expected - 1);
-}
+double relative_error(double actual, double expected) { return std::abs(actual / expected - 1); }
 
 // The design record of a winding of whole turns: N1 and N2 come out as its layers and turns.
 DesignRecord record_of(const Winding& w) {
@@ -23,9 +21,7 @@ DesignRecord record_of(const Winding& w) {
                     w.layers * w.turns_per_layer, w.ratio, 1);
 }
 
-double percent(double value, double reference) {
-  return (value / reference - 1) * 100;
-}
+double percent(double value, double reference) { return (value / reference - 1) * 100; }
 
 struct FilamentCase {
   double r1, r2, z;
@@ -77,9 +73,7 @@ struct FewTurnsCase {
   Winding winding;
 };
 
-void PrintTo(const FewTurnsCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const FewTurnsCase& c, std::ostream* os) { *os << c.name; }
 
 class FewTurnsOfThinWire : public ::testing::TestWithParam<FewTurnsCase> {};
 
@@ -108,9 +102,7 @@ struct WorkedExact {
   double sheet_uh, exact_uh, formula_error_percent;
 };
 
-void PrintTo(const WorkedExact& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const WorkedExact& c, std::ostream* os) { *os << c.name; }
 
 class WorkedDesignExact : public ::testing::TestWithParam<WorkedExact> {};
 

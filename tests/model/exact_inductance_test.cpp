@@ -43,8 +43,7 @@ double nagaoka_coefficient(double a, double l) {
   const double k_complement = l / std::sqrt(4 * a * a + l * l);
   const double K = std::comp_ellint_1(k);
   const double E = std::comp_ellint_2(k);
-  return 4 / (3 * kPi * k_complement) *
-         (k_complement * k_complement / k2 * (K - E) + E - k);
+  return 4 / (3 * kPi * k_complement) * (k_complement * k_complement / k2 * (K - E) + E - k);
 }
 
 class CurrentSheet : public ::testing::TestWithParam<double> {};

@@ -22,8 +22,8 @@ std::string describe(const Inputs& in);
 // Every input of the record equals its expected value exactly.
 ::testing::AssertionResult InputsAre(const Inputs& expected) {
   const Inputs got = inputs_of(design);
-  if (got.A == expected.A && got.B == expected.B && got.C == expected.C &&
-      got.N == expected.N && got.RATIO == expected.RATIO && got.F == expected.F) {
+  if (got.A == expected.A && got.B == expected.B && got.C == expected.C && got.N == expected.N &&
+      got.RATIO == expected.RATIO && got.F == expected.F) {
     return ::testing::AssertionSuccess();
   }
   return ::testing::AssertionFailure()
@@ -32,8 +32,8 @@ std::string describe(const Inputs& in);
 
 std::string describe(const Inputs& in) {
   std::ostringstream out;
-  out << "A=" << in.A << " B=" << in.B << " C=" << in.C << " N=" << in.N
-      << " RATIO=" << in.RATIO << " F=" << in.F;
+  out << "A=" << in.A << " B=" << in.B << " C=" << in.C << " N=" << in.N << " RATIO=" << in.RATIO
+      << " F=" << in.F;
   return out.str();
 }
 
@@ -48,6 +48,7 @@ std::ostream& operator<<(std::ostream& out, const LimitCase& c) { return out << 
 // A sound design that no rule touches; each case changes what it is about.
 constexpr Inputs kSound = {10, 20, 5, 100, 0.8, 100};
 
+// clang-format off
 const LimitCase kLimitCases[] = {
     {"a sound design stays", kSound, kSound},
     {"inside diameter 0.5 becomes 1", {0.5, 20, 5, 100, 0.8, 100}, {1, 20, 5, 100, 0.8, 100}},
@@ -85,6 +86,7 @@ const LimitCase kLimitCases[] = {
     {"no upper limit on the dimensions and turns", {1e30, 2e30, 1e30, 1e30, 0.8, 100},
      {1e30, 2e30, 1e30, 1e30, 0.8, 100}},
 };
+// clang-format on
 
 class LimitInputsTest : public ::testing::TestWithParam<LimitCase> {};
 
@@ -109,6 +111,7 @@ std::ostream& operator<<(std::ostream& out, const EntryCheckCase& c) { return ou
 // Every input starts out of range, so a check that strayed beyond its own input would show.
 constexpr Inputs kAllOut = {0.5, 0.3, 0.01, 2, 5, 9000};
 
+// clang-format off
 const EntryCheckCase kEntryCheckCases[] = {
     {"CHECKA raises only A", CHECKA, kAllOut, {1, 0.3, 0.01, 2, 5, 9000}},
     {"CHECKB compares with the A in the record, unlimited", CHECKB, kAllOut,
@@ -124,6 +127,7 @@ const EntryCheckCase kEntryCheckCases[] = {
     {"values on their limits stay", CHECKB, {10, 10.1, 5, 6, 0.9, 3000},
      {10, 10.1, 5, 6, 0.9, 3000}},
 };
+// clang-format on
 
 class EntryCheckTest : public ::testing::TestWithParam<EntryCheckCase> {};
 

@@ -46,9 +46,7 @@ struct TargetCase {
   TurnsBasis basis = TurnsBasis::formula;
 };
 
-void PrintTo(const TargetCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
 
 class TurnsForTarget : public ::testing::TestWithParam<TargetCase> {};
 
@@ -109,9 +107,7 @@ struct UnreachableCase {
   TurnsOutcome outcome;
 };
 
-void PrintTo(const UnreachableCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const UnreachableCase& c, std::ostream* os) { *os << c.name; }
 
 class TurnsForUnreachable : public ::testing::TestWithParam<UnreachableCase> {};
 
@@ -150,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnreachableCase{"beyond_overflow", kDesign1, 1e308, kFormula, kOverflows},
                       UnreachableCase{"largest_double", kDesign1,
                                       std::numeric_limits<double>::max(), kFormula, kOverflows},
-                                    // A section too large for the exact integral has no exact inductance at all.
+                      // A section too large for the exact integral has no exact inductance at all.
                       UnreachableCase{"exact_of_no_section", former(1, 1e300, 1, 0.85, 1000), 100,
                                       kExact, kOverflows}),
     [](const auto& info) { return std::string(info.param.name); });

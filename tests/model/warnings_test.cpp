@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include "tests/model/calculated.h"
 #include "model/exact_inductance.h"
+#include "tests/model/calculated.h"
 
 namespace layerwind {
 namespace {
@@ -22,9 +22,7 @@ struct WarningCase {
   const char* says;  // a part of the sentence; nullptr: the warning must be absent
 };
 
-void PrintTo(const WarningCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const WarningCase& c, std::ostream* os) { *os << c.name; }
 
 class DesignWarning : public ::testing::TestWithParam<WarningCase> {};
 

@@ -10,9 +10,7 @@
 namespace layerwind {
 namespace {
 
-double relative_error(double actual, double expected) {
-  return std::abs(actual / expected - 1);
-}
+double relative_error(double actual, double expected) { return std::abs(actual / expected - 1); }
 
 struct WorkedFigures {
   const char* name;
@@ -28,9 +26,7 @@ struct WorkedFigures {
   double skin_depth_mm;
 };
 
-void PrintTo(const WorkedFigures& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const WorkedFigures& c, std::ostream* os) { *os << c.name; }
 
 class WorkedDesignFigures : public ::testing::TestWithParam<WorkedFigures> {};
 
@@ -72,9 +68,7 @@ struct FemCase {
   double radius_over_skin_depth;
 };
 
-void PrintTo(const FemCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const FemCase& c, std::ostream* os) { *os << c.name; }
 
 class FiniteElementReference : public ::testing::TestWithParam<FemCase> {};
 

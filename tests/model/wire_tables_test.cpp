@@ -87,9 +87,7 @@ struct OverallCase {
   const char* source;
 };
 
-void PrintTo(const OverallCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const OverallCase& c, std::ostream* os) { *os << c.name; }
 
 class OverallDiameterOf : public ::testing::TestWithParam<OverallCase> {};
 
@@ -137,9 +135,7 @@ struct NameCase {
   double bare_mm;
 };
 
-void PrintTo(const NameCase& c, std::ostream* os) {
-  *os << '"' << c.text << '"';
-}
+void PrintTo(const NameCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 class WireName : public ::testing::TestWithParam<NameCase> {};
 
@@ -188,9 +184,7 @@ struct BadNameCase {
   const char* says;  // a part of the message
 };
 
-void PrintTo(const BadNameCase& c, std::ostream* os) {
-  *os << '"' << c.text << '"';
-}
+void PrintTo(const BadNameCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 class BadWireName : public ::testing::TestWithParam<BadNameCase> {};
 
@@ -248,9 +242,7 @@ struct NearestCase {
   std::optional<std::string> printed;  // empty: no size is near
 };
 
-void PrintTo(const NearestCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const NearestCase& c, std::ostream* os) { *os << c.name; }
 
 class NearestSize : public ::testing::TestWithParam<NearestCase> {};
 

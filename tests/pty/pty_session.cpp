@@ -391,13 +391,9 @@ long PtySession::io_count(const std::string& counter) const {
   return -1;
 }
 
-long PtySession::write_calls() const {
-  return io_count("syscw:");
-}
+long PtySession::write_calls() const { return io_count("syscw:"); }
 
-long PtySession::bytes_read() const {
-  return io_count("rchar:");
-}
+long PtySession::bytes_read() const { return io_count("rchar:"); }
 
 std::chrono::nanoseconds PtySession::cpu_time() const {
   clockid_t clock{};

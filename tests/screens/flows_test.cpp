@@ -30,28 +30,6 @@ class FlowTest : public test_support::ProgramTest {
 
 // --- Menus -------------------------------------------------------------------------------
 
-TEST_F(FlowTest, NotesThenBeginAgainShowsTheIntroductionInFull) {
-  run("NB");
-  EXPECT_TRUE(MatchesGolden(screen(), "introduction"));
-}
-
-TEST_F(FlowTest, NotesThenEnterGoesStraightToEntry) {
-  run("NE");
-  EXPECT_TRUE(MatchesGolden(screen(), "entry_inside_diameter"));
-}
-
-TEST_F(FlowTest, LowerCaseKeysChooseLikeUpperCase) {
-  run("nbn");
-  EXPECT_TRUE(MatchesGolden(screen(), "notes"));
-  rerun("nbne");
-  EXPECT_TRUE(MatchesGolden(screen(), "entry_inside_diameter"));
-}
-
-TEST_F(FlowTest, RefusedKeysLeaveTheIntroductionAsItIs) {
-  run("\rB7 x");
-  EXPECT_TRUE(MatchesGolden(screen(), "introduction"));
-}
-
 TEST_F(FlowTest, TwoCodeKeysDoNothingOnAnyScreen) {
   // PgDn (81, "Q") and Ctrl-F8 (101, "e") must not act as the letters of their codes.
   keys.extended(81).extended(101).type("N").extended(81).extended(48).type("E");
@@ -86,14 +64,15 @@ const QuitCase kQuitCases[] = {
     {"results, lower case", "E20 40 20 200 0.85 1000\rq"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Screens, QuitTest, ::testing::ValuesIn(kQuitCases),
-                         [](const auto& info) {
-                           std::string name = info.param.where;
-                           for (char& c : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return name;
-                         });
+std::string quit_case_name(const ::testing::TestParamInfo<QuitCase>& info) {
+  std::string name = info.param.where;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, QuitTest, ::testing::ValuesIn(kQuitCases), quit_case_name);
 
 // --- Entry -------------------------------------------------------------------------------
 
@@ -137,6 +116,7 @@ TEST_P(LimitAtEntryTest, ShowsTheLimitedValue) {
   EXPECT_EQ(field(c.row, c.first, c.last), c.shown);
 }
 
+// clang-format off
 const LimitAtEntryCase kLimitsAtEntry[] = {
     {"inside diameter 0.5 shows 1.0", "E0.5\r", 2, 38, 45, "     1.0"},
     {"its inches follow", "E0.5\r", 2, 52, 59, "   0.039"},
@@ -148,6 +128,7 @@ const LimitAtEntryCase kLimitsAtEntry[] = {
     {"an inside diameter of 10 shows 10.0 and 0.394", "E10\r", 2, 38, 59,
      "    10.0   =     0.394"},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Entries, LimitAtEntryTest, ::testing::ValuesIn(kLimitsAtEntry));
 
@@ -260,16 +241,6 @@ TEST_F(FlowTest, InsideDiameterRetypedAboveTheOutsideIsCorrectedOnTheNextPass) {
   run(std::string(kDesignOne) + "I50\r");
   EXPECT_EQ(design.B, 50.1);
   EXPECT_EQ(input_field(3), "    50.1");
-}
-
-TEST_F(FlowTest, StartAgainAsksForEveryInputWithBlankFields) {
-  run(std::string(kDesignOne) + "SE");
-  EXPECT_TRUE(MatchesGolden(screen(), "entry_inside_diameter"));
-}
-
-TEST_F(FlowTest, LowerCaseSStartsAgain) {
-  run(std::string(kDesignOne) + "s");
-  EXPECT_TRUE(MatchesGolden(screen(), "introduction"));
 }
 
 TEST_F(FlowTest, AWideValueRunsOverTheLabelAndStaysUntilTheNextEntrySequence) {

@@ -1,6 +1,8 @@
 // Every screen the user meets, against golden snapshots, character, colour and cursor.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/support/golden.h"
 #include "tests/support/program_fixture.h"
 
@@ -11,10 +13,13 @@ using test_support::MatchesGolden;
 
 struct GoldenCase {
   const char* name;
-  const char* keys;  // typed from the start of the program
+  std::string keys;              // typed from the start of the program
+  const char* golden = nullptr;  // the snapshot, when it is not `name`
 };
 
 std::ostream& operator<<(std::ostream& out, const GoldenCase& c) { return out << c.name; }
+
+const std::string kDesignOne = "E20 40 20 200 0.85 1000\r";
 
 const GoldenCase kGoldenScreens[] = {
     {"introduction", ""},
@@ -25,17 +30,26 @@ const GoldenCase kGoldenScreens[] = {
     {"entry_turns", "E20\r40\r20\r"},
     {"entry_ratio", "E20\r40\r20\r200\r"},
     {"entry_frequency", "E20\r40\r20\r200\r0.85\r"},
-    {"results_design_1", "E20 40 20 200 0.85 1000\r"},
+    {"results_design_1", kDesignOne},
     {"results_design_2", "E20 60 5 100 0.7 200\r"},
     {"results_design_3", "E10 11 30 30 0.8 0.05\r"},
+    // The way to a screen does not change it.
+    {"notes_then_begin_again", "NB", "introduction"},
+    {"notes_then_enter", "NE", "entry_inside_diameter"},
+    {"lower_case_notes_begin_notes", "nbn", "notes"},
+    {"lower_case_notes_begin_enter", "nbne", "entry_inside_diameter"},
+    {"refused_keys_leave_the_introduction", "\rB7 x", "introduction"},
+    {"start_again_then_enter", kDesignOne + "SE", "entry_inside_diameter"},
+    {"lower_case_s_starts_again", kDesignOne + "s", "introduction"},
 };
 
 class GoldenScreenTest : public test_support::ProgramTest,
                          public ::testing::WithParamInterface<GoldenCase> {};
 
 TEST_P(GoldenScreenTest, MatchesItsSnapshot) {
-  EXPECT_EQ(run(GetParam().keys), kScriptExhausted);
-  EXPECT_TRUE(MatchesGolden(screen(), GetParam().name));
+  const GoldenCase& c = GetParam();
+  EXPECT_EQ(run(c.keys), kScriptExhausted);
+  EXPECT_TRUE(MatchesGolden(screen(), c.golden != nullptr ? c.golden : c.name));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, GoldenScreenTest, ::testing::ValuesIn(kGoldenScreens),
@@ -53,6 +67,7 @@ struct DesignShown {
   std::vector<ShownValue> values;
 };
 
+// clang-format off
 const DesignShown kDesignsShown[] = {
     {"E20 40 20 200 0.85 1000\r",
      {{9, 30, 39, "     767.3"}, {10, 30, 39, "    4821.2"}, {11, 30, 39, "       105"},
@@ -73,6 +88,7 @@ const DesignShown kDesignsShown[] = {
       {18, 30, 39, "      0.99"}, {18, 50, 55, "   3.2"}, {20, 30, 39, "       0.7"},
       {21, 30, 39, "      42.4"}}},
 };
+// clang-format on
 
 class DesignShownTest : public test_support::ProgramTest,
                         public ::testing::WithParamInterface<DesignShown> {};

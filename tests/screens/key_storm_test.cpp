@@ -84,9 +84,7 @@ std::string text_at(const Screen& screen, int row, int column, int width) {
   return text;
 }
 
-bool blank(const std::string& text) {
-  return text.find_first_not_of(' ') == std::string::npos;
-}
+bool blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
 // Where the program is, judged by its screen alone.
 enum class Place { Introduction, Notes, Entry, Working };

@@ -11,10 +11,12 @@
 namespace layerwind::test_support {
 namespace {
 
+// clang-format off
 constexpr const char* kColourNames[] = {
     "BLACK",    "BLUE",      "GREEN",      "CYAN",     "RED",          "MAGENTA",
     "BROWN",    "LIGHTGRAY", "DARKGRAY",   "LIGHTBLUE", "LIGHTGREEN",  "LIGHTCYAN",
     "LIGHTRED", "LIGHTMAGENTA", "YELLOW",  "WHITE"};
+// clang-format on
 
 constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
@@ -70,8 +72,8 @@ std::string describe(const Cell& cell) {
 
 std::string golden_text(const Screen& screen) {
   std::ostringstream text;
-  text << screen.to_string() << "cursor " << screen.cursor().column << ","
-       << screen.cursor().row << "\n";
+  text << screen.to_string() << "cursor " << screen.cursor().column << "," << screen.cursor().row
+       << "\n";
   return text.str();
 }
 
@@ -84,9 +86,9 @@ std::string golden_colours(const Screen& screen) {
       const ColourPair pair{cell.foreground, cell.background};
       auto [entry, added] = letters.try_emplace(pair, kLetters[letters.size() % kLetters.size()]);
       if (added) {
-        legend += std::string("# ") + entry->second + " = " + std::to_string(pair.first) +
-                  " on " + std::to_string(pair.second) + "  (" + kColourNames[pair.first & 15] +
-                  " on " + kColourNames[pair.second & 15] + ")\n";
+        legend += std::string("# ") + entry->second + " = " + std::to_string(pair.first) + " on " +
+                  std::to_string(pair.second) + "  (" + kColourNames[pair.first & 15] + " on " +
+                  kColourNames[pair.second & 15] + ")\n";
       }
       rows += entry->second;
     }
@@ -121,10 +123,10 @@ std::string golden_colours(const Screen& screen) {
     for (int column = 1; column <= kScreenColumns; ++column) {
       const Cell& got = screen.cell_at(column, row);
       const ColourPair colours = expected_colours[(row - 1) * kScreenColumns + column - 1];
-      const Cell want{static_cast<unsigned char>(
-                          column <= static_cast<int>(line.size()) ? line[column - 1] : '?'),
-                      static_cast<unsigned char>(colours.first),
-                      static_cast<unsigned char>(colours.second)};
+      const Cell want{
+          static_cast<unsigned char>(column <= static_cast<int>(line.size()) ? line[column - 1]
+                                                                             : '?'),
+          static_cast<unsigned char>(colours.first), static_cast<unsigned char>(colours.second)};
       if (got != want && ++count <= 10) {
         differences << "  at column " << column << ", row " << row << ": " << describe(got)
                     << ", expected " << describe(want) << "\n";
@@ -139,7 +141,8 @@ std::string golden_colours(const Screen& screen) {
   if (count == 0 && differences.str().empty()) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
          << "screen differs from golden " << name << " in " << count << " cells:\n"
-         << differences.str() << "the screen is:\n" << golden_text(screen);
+         << differences.str() << "the screen is:\n"
+         << golden_text(screen);
 }
 
 }  // namespace layerwind::test_support

@@ -36,9 +36,7 @@ struct DecoderCase {
   bool still_waiting = false;
 };
 
-void PrintTo(const DecoderCase& test, std::ostream* out) {
-  *out << test.name;
-}
+void PrintTo(const DecoderCase& test, std::ostream* out) { *out << test.name; }
 
 std::vector<std::string> run(KeyDecoder& decoder, const std::vector<Step>& steps) {
   std::vector<std::string> keys;

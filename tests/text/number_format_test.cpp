@@ -11,7 +11,6 @@
 #include <random>
 #include <string>
 
-
 namespace layerwind {
 namespace {
 
@@ -89,6 +88,7 @@ const FieldCase kRounding[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Rounding, FieldTest, ::testing::ValuesIn(kRounding));
 
+// clang-format off
 const FieldCase kLargeAndOdd[] = {
     {"2^119 is the last fixed form", std::ldexp(1, 119), 0, 1,
      "664613997892457936000000000000000000.0"},
@@ -107,14 +107,15 @@ const FieldCase kLargeAndOdd[] = {
     {"width zero", 12.5, 0, 1, "12.5"},
     {"the widest field", 1, 255, 0, blanks(254) + "1"},
 };
+// clang-format on
 INSTANTIATE_TEST_SUITE_P(LargeAndOdd, FieldTest, ::testing::ValuesIn(kLargeAndOdd));
 
 // The standard library's correctly rounded digits, against which the field's own digits are
 // checked.
 SignificantDigits library_digits(double magnitude) {
   char text[40];
-  const auto end = std::to_chars(text, text + sizeof text, magnitude,
-                                 std::chars_format::scientific, kSignificantDigits - 1)
+  const auto end = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific,
+                                 kSignificantDigits - 1)
                        .ptr;
   SignificantDigits digits;
   digits.digits[0] = text[0];

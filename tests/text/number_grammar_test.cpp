@@ -28,17 +28,20 @@ TEST_P(ReadableWordTest, ReadsItsValue) {
   EXPECT_FALSE(std::signbit(value) && value == 0) << "zero must be stored without a sign";
 }
 
+// clang-format off
 const WordCase kTwelves[] = {
     {"12", 12}, {"+12", 12}, {"12.0", 12}, {"1.2e1", 12}, {"1.2E+1", 12},
     {"120e-1", 12}, {"1.2E$1", 12}, {"12.", 12}, {"0012", 12}, {"1.2e+0001", 12},
     {".12e2", 12}, {"0.0000000000000000012e19", 12},
 };
+// clang-format on
 INSTANTIATE_TEST_SUITE_P(Twelve, ReadableWordTest, ::testing::ValuesIn(kTwelves));
 
 const std::string kSixtyFourOnes(64, '1');
 constexpr double kSixtyFourOnesValue =
     1111111111111111111111111111111111111111111111111111111111111111.0;
 
+// clang-format off
 const WordCase kOtherNumbers[] = {
     {".", 0},
     {"-0", 0},
@@ -66,6 +69,7 @@ const WordCase kOtherNumbers[] = {
     {kSixtyFourOnes + "e5", kSixtyFourOnesValue},
     {kSixtyFourOnes + "garbage after the 64th", kSixtyFourOnesValue},
 };
+// clang-format on
 INSTANTIATE_TEST_SUITE_P(Others, ReadableWordTest, ::testing::ValuesIn(kOtherNumbers));
 
 class UnreadableWordTest : public ::testing::TestWithParam<std::string> {};
@@ -76,6 +80,7 @@ TEST_P(UnreadableWordTest, IsRefusedWithValueZero) {
   EXPECT_EQ(value, 0);
 }
 
+// clang-format off
 const std::string kUnreadable[] = {
     "",        "+",       "-",        "e5",       "E5",     "1e",       "1e+",
     "1E$",     "1E$G",    "1E+$",     "1,5",      "12abc",  "1.2.3",    "1e5000",
@@ -83,6 +88,7 @@ const std::string kUnreadable[] = {
     "1 ",      " 1",      "1e309",    "-1e309",   "1e4998", "2e308",    "$5",
     "1.0e$",   "1d5",     std::string(63, '1') + "x",
 };
+// clang-format on
 INSTANTIATE_TEST_SUITE_P(Words, UnreadableWordTest, ::testing::ValuesIn(kUnreadable));
 
 }  // namespace

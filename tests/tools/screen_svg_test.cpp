@@ -122,11 +122,13 @@ struct GlyphCase {
 };
 
 TEST(ScreenSvgTest, GlyphsOfEveryKindOfCode) {
+  // clang-format off
   const GlyphCase cases[] = {
       {'A', "A"},       {'~', "~"},     {'&', "&amp;"},  {' ', ""},
       {0, ""},          {7, ""},        {13, ""},        {127, ""},
       {0xB0, "\u2591"}, {0xDB, "\u2588"}, {0xE6, "\u00B5"}, {0xFF, "\u00A0"},
   };
+  // clang-format on
   for (const GlyphCase& c : cases) {
     EXPECT_EQ(glyph_of(c.character), c.glyph) << "code " << int{c.character};
   }
@@ -143,9 +145,8 @@ TEST(ScreenSvgTest, ControlCodesDrawNothingAndDoNotSplitARun) {
 }
 
 TEST(ScreenSvgTest, PaletteIsTheStandardVgaOne) {
-  const char* expected[16] = {"#000000", "#0000AA", "#00AA00", "#00AAAA",
-                              "#AA0000", "#AA00AA", "#AA5500", "#AAAAAA",
-                              "#555555", "#5555FF", "#55FF55", "#55FFFF",
+  const char* expected[16] = {"#000000", "#0000AA", "#00AA00", "#00AAAA", "#AA0000", "#AA00AA",
+                              "#AA5500", "#AAAAAA", "#555555", "#5555FF", "#55FF55", "#55FFFF",
                               "#FF5555", "#FF55FF", "#FFFF55", "#FFFFFF"};
   Screen screen;
   for (unsigned char colour = 0; colour < 16; ++colour) {

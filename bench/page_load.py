@@ -1,0 +1,92 @@
+"""The page's load to its first drawn screen, beside the terminal program's start.
+
+Page: a fresh tab of headless Chromium opens the site from disk, and the time from the
+start of the navigation to the first frame after the program's first screen reached the
+page is read in the page (performance.now() at that frame). Terminal: the program is started
+on an 80x25 pseudo-terminal and timed until the last text of its introduction has arrived.
+Medians of --runs of each, after one of each not counted; the ratio of the medians last.
+
+Usage: page_load.py --site build-web/site --program build-web/native/main/layerwind
+"""
+
+import argparse
+import fcntl
+import os
+import pathlib
+import select
+import statistics
+import struct
+import subprocess
+import sys
+import termios
+import time
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tests" / "web"))
+from chromium import Browser  # noqa: E402
+
+LAST_TEXT = b"E(nter program data now), N(otes) or Q(uit program) ...."
+
+
+def page_load_ms(browser, url):
+    page = browser.new_page()
+    try:
+        page.call("Page.navigate", url=url)
+        page.wait_for("window.layerwindFirstFrame !== undefined")
+        return page.evaluate("window.layerwindFirstFrame")
+    finally:
+        page.close()
+
+
+def terminal_start_ms(program):
+    controller, terminal = os.openpty()
+    fcntl.ioctl(terminal, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+    environment = dict(os.environ, TERM="xterm-256color")
+    started = time.perf_counter()
+    process = subprocess.Popen([program], stdin=terminal, stdout=terminal, stderr=terminal,
+                               env=environment, start_new_session=True)
+    os.close(terminal)
+    seen = b""
+    try:
+        while LAST_TEXT not in seen:
+            ready, _, _ = select.select([controller], [], [], 10)
+            if not ready:
+                raise RuntimeError("the program drew no introduction in 10 s")
+            seen += os.read(controller, 65536)
+        elapsed = (time.perf_counter() - started) * 1000
+        os.write(controller, b"q")
+        process.wait(timeout=10)
+        return elapsed
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+        os.close(controller)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--site", required=True)
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--runs", type=int, default=20)
+    arguments = parser.parse_args()
+    url = (pathlib.Path(arguments.site).resolve() / "index.html").as_uri()
+
+    with Browser() as browser:
+        page_load_ms(browser, url)
+        page = [page_load_ms(browser, url) for _ in range(arguments.runs)]
+    terminal_start_ms(arguments.program)
+    terminal = [terminal_start_ms(arguments.program) for _ in range(arguments.runs)]
+
+    page_median = statistics.median(page)
+    terminal_median = statistics.median(terminal)
+    print(f"Medians of {arguments.runs} runs each:")
+    print(f"  page load to its first drawn screen   {page_median:8.1f} ms"
+          f"  (range {min(page):.1f} to {max(page):.1f})")
+    print(f"  terminal program to its introduction  {terminal_median:8.1f} ms"
+          f"  (range {min(terminal):.1f} to {max(terminal):.1f})")
+    print(f"  ratio                                 {page_median / terminal_median:8.1f} x")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

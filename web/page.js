@@ -1,0 +1,343 @@
+// The page side of layerwind: draws the 80x25 screen the program hands over, hands it the
+// keys of the keyboard (keys.js) and of the on-screen key bar, and shows the figures and
+// the cross-section of the current design beside the screen (figures.js).
+"use strict";
+
+const COLUMNS = 80;
+const ROWS = 25;
+
+// FNV-1a over the cells and the cursor, chained from `hash`: the tests compare the chain of
+// every screen shown with the terminal program's, which no lost or reordered key leaves
+// alike.
+function screenHash(hash, cells, cursorColumn, cursorRow) {
+  for (let i = 0; i < cells.length; ++i) hash = Math.imul(hash ^ cells[i], 16777619) >>> 0;
+  hash = Math.imul(hash ^ (cursorColumn & 255), 16777619) >>> 0;
+  return Math.imul(hash ^ (cursorRow & 255), 16777619) >>> 0;
+}
+
+// The 16-colour PC palette, as style.css has it.
+const BACKGROUNDS = ["#000000", "#0000aa", "#00aa00", "#00aaaa", "#aa0000", "#aa00aa",
+  "#aa5500", "#aaaaaa"];
+
+// A row's backgrounds, runs of equal cells, as one gradient with hard stops.
+function rowBackground(shown, row) {
+  const stops = [];
+  let start = 0;
+  for (let column = 1; column <= COLUMNS; ++column) {
+    const here = shown[((row * COLUMNS) + start) * 3 + 2] & 7;
+    const next = column < COLUMNS ? shown[((row * COLUMNS) + column) * 3 + 2] & 7 : -1;
+    if (next === here) continue;
+    stops.push(`${BACKGROUNDS[here]} ${start}ch ${column}ch`);
+    start = column;
+  }
+  return `linear-gradient(to right, ${stops.join(", ")})`;
+}
+
+// What a cell's code shows: ASCII as itself, 0 as a blank, anything else as '?', as the
+// terminal program shows it.
+function shownCharacter(code) {
+  if (code === 0) return " ";
+  if (code >= 32 && code <= 126) return String.fromCharCode(code);
+  return "?";
+}
+
+// The screens, told apart by their prompt row, and the keys the key bar offers on each.
+const KEY_SETS = [
+  {
+    name: "introduction",
+    prompt: " E(nter program data now), N(otes)",
+    keys: [["E", "Enter data"], ["N", "Notes"], ["Q", "Quit"]],
+  },
+  {
+    name: "notes",
+    prompt: " E(nter program data now), B(egin again)",
+    keys: [["E", "Enter data"], ["B", "Begin again"], ["Q", "Quit"]],
+  },
+  {
+    name: "results",
+    prompt: " Hit I,O,L,N,R,F to change data.",
+    keys: [
+      ["1", "Inside diameter down"], ["2", "Inside diameter up"],
+      ["3", "Outside diameter down"], ["4", "Outside diameter up"],
+      ["5", "Length down"], ["6", "Length up"], ["7", "Turns down"], ["8", "Turns up"],
+      ["9", "Frequency down"], ["0", "Frequency up"], ["[", "Wire ratio down"],
+      ["]", "Wire ratio up"], ["Z", "Longer, shallower winding"],
+      ["X", "Shorter, deeper winding"], null,
+      ["I", "Type the inside diameter"], ["O", "Type the outside diameter"],
+      ["L", "Type the length"], ["N", "Type the turns"], ["R", "Type the wire ratio"],
+      ["F", "Type the frequency"], ["S", "Start again"], ["Q", "Quit"],
+    ],
+  },
+];
+
+const RESULTS = 2; // the results screen's place in KEY_SETS
+
+// Anything else waits for a number to be typed.
+const NUMBER_KEYS = {
+  name: "number",
+  keys: [
+    ["7"], ["8"], ["9"], ["4"], ["5"], ["6"], ["1"], ["2"], ["3"], ["0"], ["."], ["-"],
+    ["E", "Exponent"], null, ["Space", "Blank between numbers", CHARACTER | 32],
+    ["Bksp", "Backspace", BACKSPACE], ["Esc", "Clear the line", ESCAPE],
+    ["Enter", "End the line", ENTER],
+  ],
+};
+
+class Page {
+  constructor(document) {
+    this.document = document;
+    this.screen = document.getElementById("screen");
+    this.focusHint = document.getElementById("focus-hint");
+    this.ended = document.getElementById("ended");
+    this.endedText = document.getElementById("ended-text");
+    this.restartButton = document.getElementById("restart");
+    this.keyBar = document.getElementById("key-bar");
+    this.figures = new Figures(document);
+    this.queue = [];
+    this.waiting = null; // the resolve of the program's wait for a key
+    this.restartWaiting = null;
+    this.keySet = null;
+    // For the tests: keys the program has read, screens it has shown, and their chain.
+    this.keysTaken = 0;
+    this.screensShown = 0;
+    this.trail = 2166136261;
+    this.panelPending = false;
+    this.module = null; // the program, once started
+    this.firstScreen = null;
+    this.buildGrid();
+    this.listen();
+  }
+
+  buildGrid() {
+    this.cells = [];
+    this.shown = new Uint8Array(COLUMNS * ROWS * 3).fill(255); // nothing drawn yet
+    for (let row = 0; row < ROWS; ++row) {
+      const line = this.document.createElement("div");
+      for (let column = 0; column < COLUMNS; ++column) {
+        const cell = this.document.createElement("span");
+        cell.textContent = " ";
+        line.appendChild(cell);
+        this.cells.push(cell);
+      }
+      this.screen.appendChild(line);
+    }
+    this.cursorCell = null;
+  }
+
+  listen() {
+    this.screen.addEventListener("keydown", (event) => this.onKeyDown(event));
+    this.screen.addEventListener("paste", (event) => this.onPaste(event));
+    this.screen.addEventListener("focus", () => { this.focusHint.hidden = true; });
+    this.screen.addEventListener("blur", () => { this.focusHint.hidden = !this.ended.hidden; });
+    this.restartButton.addEventListener("click", () => this.restart());
+    this.focusHint.addEventListener("click", () => this.screen.focus());
+  }
+
+  onKeyDown(event) {
+    // Copying a selection from the screen stays possible, and so does pasting.
+    if (event.ctrlKey && event.key === "c" && String(this.document.getSelection())) return;
+    if (event.ctrlKey && event.key === "v") return;
+    const keys = keysOfEvent(event);
+    if (keys.length === 0) return;
+    // Tab reaches the program (which takes no Tab anywhere) and still moves the focus on,
+    // so that the keyboard is never caught in the screen.
+    if (event.key !== "Tab") event.preventDefault();
+    if (this.restartWaiting) {
+      if (keys[0] === ENTER) this.restart();
+      return;
+    }
+    for (const key of keys) this.press(key);
+  }
+
+  // Pasted text is typed, as a terminal types it: line ends as Enter.
+  onPaste(event) {
+    event.preventDefault();
+    if (this.restartWaiting) return;
+    const text = event.clipboardData ? event.clipboardData.getData("text") : "";
+    for (const character of text.replace(/\r\n?/g, "\n")) {
+      if (character === "\n") {
+        this.press(ENTER);
+      } else {
+        for (const byte of utf8Bytes(character)) this.press(CHARACTER | byte);
+      }
+    }
+  }
+
+  press(key) {
+    if (this.waiting) {
+      const resolve = this.waiting;
+      this.waiting = null;
+      ++this.keysTaken;
+      resolve(key);
+    } else {
+      this.queue.push(key);
+    }
+  }
+
+  // --- what the program calls ---
+
+  show(cells, cursorColumn, cursorRow) {
+    this.trail = screenHash(this.trail, cells, cursorColumn, cursorRow);
+    ++this.screensShown;
+    const backgroundChanged = new Set();
+    for (let i = 0, at = 0; i < COLUMNS * ROWS; ++i, at += 3) {
+      const code = cells[at], foreground = cells[at + 1], background = cells[at + 2];
+      if (code === this.shown[at] && foreground === this.shown[at + 1] &&
+          background === this.shown[at + 2]) {
+        continue;
+      }
+      if (background !== this.shown[at + 2]) backgroundChanged.add(Math.floor(i / COLUMNS));
+      this.shown[at] = code;
+      this.shown[at + 1] = foreground;
+      this.shown[at + 2] = background;
+      const cell = this.cells[i];
+      cell.textContent = shownCharacter(code);
+      cell.className = `f${foreground & 15} b${background & 7}`;
+      if (cell === this.cursorCell) cell.classList.add("cursor");
+    }
+    for (const row of backgroundChanged) {
+      this.screen.children[row].style.backgroundImage = rowBackground(this.shown, row);
+    }
+    this.placeCursor(cursorColumn, cursorRow);
+    this.updateKeyBar(this.rowText(ROWS));
+    if (this.keySet === KEY_SETS[RESULTS]) {
+      this.schedulePanel();
+    } else {
+      this.figures.markStale();
+    }
+    if (this.firstScreen === null) this.markFirstScreen();
+  }
+
+  nextKey() {
+    if (this.queue.length > 0) {
+      ++this.keysTaken;
+      return Promise.resolve(this.queue.shift());
+    }
+    return new Promise((resolve) => { this.waiting = resolve; });
+  }
+
+  discardKeys() {
+    this.queue.length = 0;
+  }
+
+  programEnded(status) {
+    this.document.body.dataset.exitStatus = String(status);
+    this.ended.dataset.status = String(status);
+    this.endedText.textContent = status === 0
+      ? "layerwind has ended."
+      : `layerwind was stopped (exit status ${status}).`;
+    this.ended.hidden = false;
+    this.focusHint.hidden = true;
+    this.updateKeyBar(null);
+    this.queue.length = 0;
+    return new Promise((resolve) => { this.restartWaiting = resolve; });
+  }
+
+  // --- the rest ---
+
+  restart() {
+    if (!this.restartWaiting) return;
+    const resolve = this.restartWaiting;
+    this.restartWaiting = null;
+    delete this.document.body.dataset.exitStatus;
+    this.ended.hidden = true;
+    this.queue.length = 0;
+    this.figures.clear();
+    this.screen.focus();
+    resolve();
+  }
+
+  // The figures of the design on the results screen, once a frame at most: the program
+  // waits for a key whenever the page runs, so the design is a whole one.
+  schedulePanel() {
+    if (this.panelPending) return;
+    this.panelPending = true;
+    requestAnimationFrame(() => {
+      this.panelPending = false;
+      if (this.keySet !== KEY_SETS[RESULTS] || !this.module) return;
+      const json = this.module.UTF8ToString(this.module._layerwind_design_panel());
+      this.figures.show(JSON.parse(json));
+    });
+  }
+
+  placeCursor(column, row) {
+    if (this.cursorCell) this.cursorCell.classList.remove("cursor");
+    const inside = column >= 1 && column <= COLUMNS && row >= 1 && row <= ROWS;
+    this.cursorCell = inside ? this.cells[(row - 1) * COLUMNS + column - 1] : null;
+    if (this.cursorCell) this.cursorCell.classList.add("cursor");
+    this.screen.dataset.cursorColumn = String(column);
+    this.screen.dataset.cursorRow = String(row);
+  }
+
+  rowText(row) {
+    let text = "";
+    for (let column = 0; column < COLUMNS; ++column) {
+      text += shownCharacter(this.shown[((row - 1) * COLUMNS + column) * 3]);
+    }
+    return text;
+  }
+
+  updateKeyBar(promptRow) {
+    const set = promptRow === null ? null
+      : KEY_SETS.find((candidate) => promptRow.startsWith(candidate.prompt)) ?? NUMBER_KEYS;
+    if (set === this.keySet) return;
+    this.keySet = set;
+    const keys = set === null ? [] : set.keys;
+    this.keyBar.replaceChildren(...keys.map((entry) => this.keyButton(entry)));
+    this.keyBar.dataset.screen = set === null ? "ended" : set.name;
+  }
+
+  keyButton(entry) {
+    if (entry === null) {
+      const gap = this.document.createElement("span");
+      gap.className = "gap";
+      return gap;
+    }
+    const [label, title, key] = entry;
+    const button = this.document.createElement("button");
+    button.type = "button";
+    button.textContent = label;
+    if (label.length > 1) button.className = "wide";
+    if (title) button.title = title;
+    button.setAttribute("aria-label", title || label);
+    button.dataset.key = String(key ?? (CHARACTER | label.charCodeAt(0)));
+    // The screen keeps the focus, so that the keyboard goes on working after a tap.
+    button.addEventListener("mousedown", (event) => event.preventDefault());
+    button.addEventListener("click", () => this.press(Number(button.dataset.key)));
+    return button;
+  }
+
+  markFirstScreen() {
+    this.firstScreen = performance.now();
+    requestAnimationFrame(() => {
+      window.layerwindFirstFrame = performance.now();
+    });
+  }
+}
+
+// The program's WebAssembly, which layerwind.js holds compressed (see embed_wasm.py).
+async function programBinary() {
+  const packed = Uint8Array.from(atob(layerwindWasm), (c) => c.charCodeAt(0));
+  const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream("gzip"));
+  return new Uint8Array(await new Response(stream).arrayBuffer());
+}
+
+// Starts the program in the page.
+async function startLayerwind() {
+  const binary = programBinary(); // decompressed while the page lays out its screen
+  const page = new Page(document);
+  window.layerwindPage = page;
+  page.screen.focus();
+  const stopped = (reason) => {
+    page.ended.hidden = false;
+    page.restartButton.hidden = true; // nothing to start again: the page must be loaded again
+    page.endedText.textContent = `layerwind stopped: ${reason}`;
+  };
+  page.module = { page, onAbort: stopped };
+  try {
+    page.module.wasmBinary = await binary;
+    await createLayerwind(page.module);
+  } catch (error) {
+    stopped(`it could not start (${error})`);
+  }
+}

@@ -1,0 +1,29 @@
+// The program in a web page: the same main loop as on a terminal, on the page's terminal.
+// Where the terminal program would exit, the page offers to start again, and the program
+// starts afresh without the page being loaded again.
+#include <emscripten.h>
+
+#include <string>
+
+#include "app/main_loop.h"
+#include "model/design.h"
+#include "web/design_panel.h"
+#include "web/web_terminal.h"
+
+// The page asks for the figures of the design on the results screen while the program
+// waits for a key, at most once a frame, so that a burst of keys costs no more than that.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* layerwind_design_panel() {
+  static std::string json;
+  json = layerwind::panel::design_panel_json(layerwind::design);
+  return json.c_str();
+}
+
+int main() {
+  layerwind::WebTerminal terminal;
+  for (;;) {
+    layerwind::reset_program();
+    layerwind::use_terminal(&terminal);
+    const int status = layerwind::run_program();
+    layerwind::wait_for_restart(status);
+  }
+}
