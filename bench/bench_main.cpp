@@ -54,6 +54,16 @@ class KeepingReporter : public benchmark::ConsoleReporter {
     return times[times.size() / 2];
   }
 
+  // The largest median of the benchmark's runs name/0, name/1, ..., or negative when none ran.
+  double slowest(const std::string& name) const {
+    double most = -1;
+    for (int index = 0;; ++index) {
+      const double figure = nanoseconds(name + "/" + std::to_string(index));
+      if (figure < 0) return most;
+      most = std::max(most, figure);
+    }
+  }
+
  private:
   std::map<std::string, std::vector<double>> iterations_;
   std::map<std::string, double> medians_;
@@ -91,15 +101,15 @@ void print_targets(const KeepingReporter& figures) {
     std::printf("  %-34s %8.0f k/s   >= 1000 k/s on one core: %s\n", "designs through --calc -",
                 designs_per_second / 1000, verdict(designs_per_second >= 1e6));
   }
-  double slowest_exact = -1;
-  for (int shape = 0;; ++shape) {
-    const double exact = figures.nanoseconds("BM_exact_inductance/" + std::to_string(shape));
-    if (exact < 0) break;
-    slowest_exact = std::max(slowest_exact, exact);
-  }
+  const double slowest_exact = figures.slowest("BM_exact_inductance");
   if (slowest_exact > 0) {
     std::printf("  %-34s %8.2f ms   <= 5 ms per design: %s\n", "exact inductance, slowest shape",
                 slowest_exact / 1e6, verdict(slowest_exact <= 5e6));
+  }
+  const double slowest_loss = figures.slowest("BM_field_loss");
+  if (slowest_loss > 0) {
+    std::printf("  %-34s %8.2f ms   <= 5 ms per design: %s\n", "field loss and Q, slowest design",
+                slowest_loss / 1e6, verdict(slowest_loss <= 5e6));
   }
 }
 

@@ -7,7 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "model/copper.h"
 #include "model/exact_inductance.h"
+#include "model/field_loss.h"
 #include "model/warnings.h"
 #include "model/wire_figures.h"
 #include "model/wire_tables.h"
@@ -45,12 +47,13 @@ std::string wire_size_text(const std::optional<wire::WireSize>& size, bool with_
 }
 
 std::vector<Figure> figures_of(const DesignRecord& r, const WireFigures& wire,
-                               const ExactInductance& exact) {
+                               const ExactInductance& exact, const FieldLoss& loss) {
   return {
       {"Inductance", fixed(r.UH, 1), "\u00b5H"},
       {"Inductance, exact", fixed(exact.inductance_exact_uh, 1), "\u00b5H"},
       {"Formula's error", fixed(exact.formula_error_percent, 1), "%"},
       {"Q", fixed(r.Q, 0), ""},
+      {"Q, field method", fixed(loss.q_field, 1), ""},
       {"Self-resonance", fixed(r.FSELF, 2), "MHz"},
       {"Bare wire", fixed(r.DIA, 3), "mm"},
       {"Gauge", fixed(wire.awg_exact, 2), "AWG"},
@@ -60,7 +63,8 @@ std::vector<Figure> figures_of(const DesignRecord& r, const WireFigures& wire,
       {"Wire over insulation", fixed(r.DP, 3), "mm"},
       {"Wire length", fixed(r.LEN, 2), "m"},
       {"DC resistance, 20 \u00b0C", significant(wire.dc_resistance_ohm, 4), "\u03a9"},
-      {"Loss resistance at " + shortest(r.F) + " kHz", significant(r.RAC, 4), "\u03a9"},
+      {"Loss resistance at " + shortest(r.F) + " kHz", significant(loss.ac_resistance_ohm, 4),
+       "\u03a9"},
       {"Copper", significant(wire.copper_mass_g, 3), "g"},
       {"Skin depth", significant(wire.skin_depth_mm, 3), "mm"},
       {"Layers \u00d7 turns per layer", fixed(r.N1, 1) + " \u00d7 " + fixed(r.N2, 1), ""},
@@ -107,12 +111,13 @@ class Json {
 std::string design_panel_json(const DesignRecord& r) {
   const WireFigures wire = wire_figures(r);
   const ExactInductance exact = exact_inductance_of(r);
+  const FieldLoss loss = field_loss(r, copper::resistivity_at(kRoomCelsius));
   Json json;
   json.raw("{");
   json.name("figures");
   json.raw("[");
   bool first = true;
-  for (const Figure& figure : figures_of(r, wire, exact)) {
+  for (const Figure& figure : figures_of(r, wire, exact, loss)) {
     json.raw(first ? "{" : ",{");
     first = false;
     json.name("label");

@@ -15,4 +15,8 @@ inline DesignRecord calculated(double A, double B, double C, double N, double RA
   return record;
 }
 
+inline DesignRecord calculated(const DesignInputs& in) {
+  return calculated(in.A, in.B, in.C, in.N, in.RATIO, in.F);
+}
+
 }  // namespace layerwind

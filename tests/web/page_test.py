@@ -44,6 +44,9 @@ class DesignPanel(PageTest):
         # The results panel's figures, and the wire figures of this design at 20 C.
         self.assertEqual(figures["Inductance"], ("767.3", "\u00b5H"))
         self.assertEqual(figures["Q"], ("105", ""))
+        # The field method's loss and Q, which hold for a coil of several layers.
+        self.assertEqual(figures["Q, field method"], ("24.1", ""))
+        self.assertEqual(figures["Loss resistance at 1000 kHz"], ("155.1", "\u03a9"))
         self.assertEqual(figures["DC resistance, 20 \u00b0C"], ("0.5727", "\u03a9"))
         self.assertEqual(figures["Copper"], ("95.1", "g"))
         self.assertEqual(figures["Nearest AWG"], ("20 (0.812 mm)", ""))

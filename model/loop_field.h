@@ -1,0 +1,29 @@
+// The magnetic field of a circular current loop, from the complete elliptic integrals computed
+// by the arithmetic-geometric mean (Abramowitz and Stegun 17.6), so that no platform's special
+// functions are needed. Standard library only.
+#pragma once
+
+namespace layerwind {
+
+// K(m) and E(m), the complete elliptic integrals of the first and second kind with parameter
+// m = k^2, 0 <= m < 1. K is infinite at m = 1.
+struct CompleteElliptic {
+  double K = 0;
+  double E = 0;
+};
+CompleteElliptic complete_elliptic(double m);
+
+// The field strength H per ampere at the point (r, z) of a loop of radius R coaxial with the z
+// axis and lying in the plane z = 0: radial and axial components and their derivatives along
+// the axis. Lengths in any one unit; H comes per ampere per that unit (A/m per ampere for
+// metres). Needs R > 0, r >= 0 and the point off the loop itself. The current circulates in
+// the positive sense about +z, so Hz is positive inside the loop.
+struct LoopField {
+  double Hr = 0;
+  double Hz = 0;
+  double dHr_dz = 0;
+  double dHz_dz = 0;
+};
+LoopField loop_field(double R, double r, double z);
+
+}  // namespace layerwind
