@@ -94,12 +94,19 @@ void print_targets(const KeepingReporter& figures) {
         bare_floor / 1000, verdict(pass <= 20000));
   }
 
-  // The command line: a million generated designs, parsed, calculated and written as CSV.
-  constexpr double kBatchLines = 1e6;
-  if (const double batch = figures.nanoseconds("BM_batch_csv_million_lines"); batch > 0) {
-    const double designs_per_second = kBatchLines / (batch / 1e9);
-    std::printf("  %-34s %8.0f k/s   >= 1000 k/s on one core: %s\n", "designs through --calc -",
-                designs_per_second / 1000, verdict(designs_per_second >= 1e6));
+  // The command line: generated designs parsed, calculated and written as CSV, with the line
+  // number, the inputs and the results (a million lines), every field but the field method's
+  // two (a million), and every field (2000 lines: the field method costs milliseconds).
+  const auto designs_per_second = [&](int run, double lines) {
+    const double time = figures.nanoseconds("BM_batch_csv_million_lines/" + std::to_string(run));
+    return time > 0 ? lines / (time / 1e9) : 0.0;
+  };
+  if (const double row = designs_per_second(0, 1e6); row > 0) {
+    std::printf(
+        "  %-34s %8.0f k/s   every field but the field method %.0f k/s, every field"
+        " %.2f k/s   >= 1500 k/s on one core: %s\n",
+        "designs through --calc -", row / 1000, designs_per_second(1, 1e6) / 1000,
+        designs_per_second(2, 2000) / 1000, verdict(row >= 1.5e6));
   }
   const double slowest_exact = figures.slowest("BM_exact_inductance");
   if (slowest_exact > 0) {

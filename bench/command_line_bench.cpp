@@ -1,6 +1,7 @@
 // The command line's two costly paths: designs read from standard input and written as CSV
-// (target: a million designs a second on one core, parsing and output included), and the
-// exact inductance of one design (target: 5 ms at most).
+// (target: 1.5 million designs a second on one core for the line number, the inputs and the
+// results, parsing and output included; every field measured beside it), and the exact
+// inductance of one design (target: 5 ms at most).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "cli/batch.h"
 #include "model/exact_inductance.h"
+#include "model/fields.h"
 
 namespace layerwind {
 namespace {
@@ -35,29 +37,71 @@ const std::string& million_designs() {
   return text;
 }
 
-// Standard input as the program meets it: a file, read from its start on every run.
-std::FILE* million_design_file() {
+// Standard input as the program meets it: a file of the first `lines` designs, read from its
+// start on every run.
+std::FILE* design_file(int lines) {
   std::FILE* file = std::tmpfile();
   const std::string& text = million_designs();
-  std::fwrite(text.data(), 1, text.size(), file);
+  std::size_t end = 0;
+  for (int i = 0; i < lines; ++i) end = text.find('\n', end) + 1;
+  std::fwrite(text.data(), 1, end, file);
   return file;
 }
 
+// The batch runs measured: the line number, the inputs and the eleven results (the row the
+// batch target is set for); every field but the field method's two, which cost a few
+// milliseconds a design; and every field, on fewer lines for that cost.
+struct BatchRun {
+  const char* label;
+  const char* leave_out;  // a field left out of every field, or nothing
+  int lines;
+  bool today_s_row;
+};
+
+const BatchRun kBatchRuns[] = {
+    {"line, inputs, results", nullptr, kDesignLines, true},
+    {"every field but ac_resistance_ohm, q_field", "ac_resistance_ohm", kDesignLines, false},
+    {"every field", nullptr, 2000, false},
+};
+
+Columns batch_columns(const BatchRun& run) {
+  if (run.today_s_row) {
+    return parse_columns(
+               "line,inside_diameter_mm,outside_diameter_mm,length_mm,turns,wire_ratio,"
+               "frequency_khz,inductance_uh,reactance_ohm,q,self_capacitance_pf,"
+               "self_resonance_mhz,resonating_capacitance_pf,wire_diameter_mm,awg,"
+               "wire_length_m,layers,turns_per_layer",
+               DesignSource::standard_input)
+        .columns;
+  }
+  Columns columns;
+  for (const OutputField* field : default_columns(DesignSource::standard_input, false)) {
+    if (run.leave_out && field->needs == find_output_field(run.leave_out)->needs) continue;
+    columns.push_back(field);
+  }
+  return columns;
+}
+
 void BM_batch_csv_million_lines(benchmark::State& state) {
-  std::FILE* in = million_design_file();
+  const BatchRun& run = kBatchRuns[state.range(0)];
+  std::FILE* in = design_file(run.lines);
   std::FILE* sink = std::fopen("/dev/null", "w");
   std::FILE* errors = std::fopen("/dev/null", "w");
+  BatchOptions options;
+  options.columns = batch_columns(run);
   for (auto _ : state) {
     std::rewind(in);
-    if (run_batch(in, sink, errors, {}) != 0) state.SkipWithError("a generated line was refused");
+    if (run_batch(in, sink, errors, options) != 0) {
+      state.SkipWithError("a generated line was refused");
+    }
   }
   std::fclose(in);
   std::fclose(sink);
   std::fclose(errors);
-  state.SetItemsProcessed(state.iterations() * kDesignLines);
-  state.SetLabel("items = designs");
+  state.SetItemsProcessed(state.iterations() * run.lines);
+  state.SetLabel(run.label);
 }
-BENCHMARK(BM_batch_csv_million_lines)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_batch_csv_million_lines)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 struct Shape {
   const char* name;
@@ -66,9 +110,12 @@ struct Shape {
 
 // clang-format off
 const Shape kShapes[] = {
-    {"design_1", 20, 40, 20},           {"brooks", 20, 40, 10},
-    {"thin_pancake", 1, 2000, 0.1},     {"long_solenoid", 20, 20.1, 2000},
-    {"thin_basket_far_out", 2000, 2000.2, 0.1}, {"huge_disc", 1, 1e7, 0.1},
+    {"design_1", 20, 40, 20},
+    {"brooks", 20, 40, 10},
+    {"thin_pancake", 1, 2000, 0.1},
+    {"long_solenoid", 20, 20.1, 2000},
+    {"thin_basket_far_out", 2000, 2000.2, 0.1},
+    {"huge_disc", 1, 1e7, 0.1},
 };
 // clang-format on
 

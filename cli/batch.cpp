@@ -100,10 +100,13 @@ namespace {
 class BatchRun {
  public:
   BatchRun(std::FILE* out, std::FILE* err, const BatchOptions& options)
-      : out_(out), err_(err), options_(options) {}
+      : out_(out),
+        err_(err),
+        options_(options),
+        figures_(figures_needed(options.columns, options.exact, options.celsius)) {}
 
   void start() {
-    if (!options_.json) write_csv_header(out_, options_.exact);
+    if (!options_.json) write_csv_header(out_, options_.columns);
   }
 
   void line(std::string_view text) {
@@ -115,11 +118,12 @@ class BatchRun {
       report_bad(parsed.problem, text);
       return;
     }
-    const DesignReport report = evaluate_design(parsed.inputs, options_.exact);
+    DesignFigures figures = design_figures(parsed.inputs, figures_);
+    figures.line = static_cast<double>(number_);
     if (options_.json) {
-      write_json_report(out_, report);
+      write_json_object(out_, options_.columns, figures);
     } else {
-      write_csv_row(out_, report);
+      write_csv_row(out_, options_.columns, figures);
     }
   }
 
@@ -148,6 +152,7 @@ class BatchRun {
   OutputBuffer out_;
   std::FILE* err_;
   BatchOptions options_;
+  FigureRequest figures_;  // what the columns need computed
   unsigned long long number_ = 0;
   bool any_bad_ = false;
 };

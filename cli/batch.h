@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "cli/columns.h"
 #include "cli/design_report.h"
+#include "model/copper.h"
 
 namespace layerwind {
 
@@ -24,7 +26,9 @@ ParsedLine parse_design_line(std::string_view line);
 
 struct BatchOptions {
   bool json = false;
-  bool exact = false;
+  bool exact = false;  // the exact inductance for the warnings, whatever the columns
+  Columns columns = default_columns(DesignSource::standard_input, false);
+  double celsius = copper::kReferenceCelsius;  // the copper's temperature
 };
 
 // Reads `in` to its end and writes one CSV row (after a header row) or one JSON object per

@@ -2,10 +2,10 @@
 
 #include <getopt.h>
 
-#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -13,10 +13,15 @@
 #include <vector>
 
 #include "cli/batch.h"
+#include "cli/columns.h"
 #include "cli/design_report.h"
+#include "cli/spice.h"
+#include "cli/text_report.h"
+#include "model/copper.h"
 #include "model/limits.h"
 #include "model/turns_for.h"
 #include "text/number_grammar.h"
+#include "text/number_text.h"
 
 #ifndef LAYERWIND_VERSION
 #error "LAYERWIND_VERSION must name the project version"
@@ -27,9 +32,9 @@ namespace {
 
 constexpr char kHelp[] =
     R"(Usage: layerwind
-       layerwind --calc A B C N RATIO F [--exact] [--json]
-       layerwind --calc - [--exact] [--json] < designs
-       layerwind --turns-for UH A B C RATIO F [--exact] [--json]
+       layerwind --calc A B C N RATIO F [OPTION]...
+       layerwind --calc - [OPTION]... < designs
+       layerwind --turns-for UH A B C RATIO F [OPTION]...
 
 Designs air-cored multi-layer coils. Without arguments it is the interactive
 calculator, which needs a terminal; with them it also works in a pipe. A, B and
@@ -37,28 +42,46 @@ C are the inside diameter, outside diameter and length of the winding in mm, N
 the turns, RATIO the bare wire diameter over the diameter over the insulation,
 F the test frequency in kHz and UH an inductance in micro-henrys.
 
-  -c, --calc A B C N RATIO F  print every result of one design
+  -c, --calc A B C N RATIO F  print the results, wire figures and warnings of
+                              one design
   -c, --calc -                read designs from standard input and write CSV
   -t, --turns-for UH A B C RATIO F
                               print the turns that give UH, and that design;
-                              if even 6 turns give more, say so and exit 1
-  -e, --exact                 add the exact inductance and the formula's error
+                              if no number of turns gives it, say so and exit 1
+  -e, --exact                 add the exact inductance and the formula's error;
+                              with --turns-for, find the turns for the exact one
   -j, --json                  write JSON at full precision (JSON Lines for -)
+      --columns NAME,...      write only these fields, in this order (CSV and
+                              JSON); the manual page lists every field
+      --temp C                the copper's temperature in Celsius (default 20)
+      --spice                 write the design as a SPICE subcircuit
   -h, --help                  show this help and exit
   -V, --version               show the version and exit
 
 Inputs beyond their limits are brought to the limit, as on the form, and each
-change is reported. Standard input holds one design a line: six numbers
-separated by blanks or commas; blank lines and lines starting with # are
-skipped. The exact inductance takes the turns at uniform current density over
-the winding's cross-section. Put -- before negative numbers.
+change is reported on standard error (in the limited field of CSV and JSON).
+Standard input holds one design a line: six numbers separated by blanks or
+commas; blank lines and lines starting with # are skipped. The exact inductance
+takes the turns at uniform current density over the winding's cross-section
+and adds the formula's own correction for round wire, to compare like with like.
+In JSON, infinities and NaN are the strings "inf", "-inf" and "nan". Put --
+before negative numbers.
 
-Exit status: 0 done; 1 a bad input line, or no number of turns reaches the
-target; 2 an unknown option or a malformed argument.
+Exit status: 0 done; 1 a bad input line, a target no number of turns reaches,
+a design too large for a circuit, or a failed read or write; 2 an unknown
+option or a malformed argument, or without arguments no terminal, or TERM
+unset, unknown or dumb; 129 the terminal closed, or SIGHUP; 131 SIGQUIT; 141
+standard output a pipe whose reader has gone; 143 SIGTERM; 255 Ctrl-\ or SIGINT.
 )";
 
 constexpr int kOperandCode = 1;  // getopt_long's code for an operand, with "-" leading optstring
+constexpr int kColumnsCode = 256;
+constexpr int kTemperatureCode = 257;
+constexpr int kSpiceCode = 258;
 constexpr int kNumberCount = 6;
+// Copper melts at 1085 C; at -234.4 C and below the linear law leaves no resistance.
+constexpr double kColdestCelsius = -234;
+constexpr double kHottestCelsius = 1084;
 
 enum class Mode { none, calc, turns };
 
@@ -68,7 +91,14 @@ struct Options {
   Mode mode = Mode::none;
   bool exact = false;
   bool json = false;
+  bool spice = false;
+  std::optional<std::string_view> columns;
+  std::optional<std::string_view> temperature;
   std::vector<std::string_view> operands;
+
+  bool reads_standard_input() const {
+    return mode == Mode::calc && operands.size() == 1 && operands.front() == "-";
+  }
 };
 
 // Prints the one line that a usage error gets, and gives the status for it.
@@ -79,10 +109,11 @@ int usage_error(std::FILE* err, const std::string& problem) {
 
 std::string quoted(std::string_view text) { return "'" + printable(text) + "'"; }
 
-// Names what getopt_long refused: an unknown long option, a long option given a value (no
-// option takes one), or an unknown short option, which may be a negative number.
-std::string unknown_option_problem(int argc, char** argv) {
+// Names what getopt_long refused: an unknown long option, a long option given a value it does
+// not take, one lacking its value, or an unknown short option, which may be a negative number.
+std::string unknown_option_problem(int argc, char** argv, int code) {
   const std::string_view element = optind > 0 && optind <= argc ? argv[optind - 1] : "";
+  if (code == ':') return quoted(element) + " needs a value";
   const bool long_option = element.rfind("--", 0) == 0;
   if (optopt == 0 || (long_option && element.find('=') != std::string_view::npos)) {
     return "unknown option " + quoted(element);
@@ -96,17 +127,20 @@ std::string unknown_option_problem(int argc, char** argv) {
 
 // Reads the options; a usage error is reported on `err` and its status returned.
 std::optional<int> read_options(int argc, char** argv, std::FILE* err, Options& options) {
-  // clang-format off
-  static const option kLongOptions[] = {
-      {"calc", no_argument, nullptr, 'c'},    {"turns-for", no_argument, nullptr, 't'},
-      {"exact", no_argument, nullptr, 'e'},   {"json", no_argument, nullptr, 'j'},
-      {"help", no_argument, nullptr, 'h'},    {"version", no_argument, nullptr, 'V'},
-      {nullptr, 0, nullptr, 0}};
-  // clang-format on
+  static const option kLongOptions[] = {{"calc", no_argument, nullptr, 'c'},
+                                        {"turns-for", no_argument, nullptr, 't'},
+                                        {"exact", no_argument, nullptr, 'e'},
+                                        {"json", no_argument, nullptr, 'j'},
+                                        {"columns", required_argument, nullptr, kColumnsCode},
+                                        {"temp", required_argument, nullptr, kTemperatureCode},
+                                        {"spice", no_argument, nullptr, kSpiceCode},
+                                        {"help", no_argument, nullptr, 'h'},
+                                        {"version", no_argument, nullptr, 'V'},
+                                        {nullptr, 0, nullptr, 0}};
   optind = 0;  // start afresh, also when called more than once
   opterr = 0;  // the messages are ours
   int code;
-  while ((code = getopt_long(argc, argv, "-ctejhV", kLongOptions, nullptr)) != -1) {
+  while ((code = getopt_long(argc, argv, "-:ctejhV", kLongOptions, nullptr)) != -1) {
     switch (code) {
       case kOperandCode:
         options.operands.emplace_back(optarg);
@@ -126,6 +160,15 @@ std::optional<int> read_options(int argc, char** argv, std::FILE* err, Options& 
       case 'j':
         options.json = true;
         break;
+      case kColumnsCode:
+        options.columns = optarg;
+        break;
+      case kTemperatureCode:
+        options.temperature = optarg;
+        break;
+      case kSpiceCode:
+        options.spice = true;
+        break;
       case 'h':
         options.help = true;
         break;
@@ -133,10 +176,56 @@ std::optional<int> read_options(int argc, char** argv, std::FILE* err, Options& 
         options.version = true;
         break;
       default:
-        return usage_error(err, unknown_option_problem(argc, argv));
+        return usage_error(err, unknown_option_problem(argc, argv, code));
     }
   }
   for (int i = optind; i < argc; ++i) options.operands.emplace_back(argv[i]);  // after "--"
+  return std::nullopt;
+}
+
+// The options that shape the output, checked against each other and the mode.
+std::optional<int> check_combination(const Options& options, std::FILE* err) {
+  if (options.mode == Mode::none) {
+    if (!options.operands.empty()) {
+      return usage_error(err, "unexpected argument " + quoted(options.operands.front()));
+    }
+    return usage_error(err,
+                       "--exact, --json, --columns, --temp and --spice go with --calc or "
+                       "--turns-for");
+  }
+  if (options.spice && options.json) {
+    return usage_error(err, "--spice and --json do not go together");
+  }
+  if (options.spice && options.reads_standard_input()) {
+    return usage_error(err, "--spice goes with one design, not with --calc -");
+  }
+  if (options.columns && !options.json && !options.reads_standard_input()) {
+    return usage_error(err, "--columns goes with --json or --calc -");
+  }
+  return std::nullopt;
+}
+
+std::optional<int> read_temperature(const Options& options, std::FILE* err, double& celsius) {
+  celsius = copper::kReferenceCelsius;
+  if (!options.temperature) return std::nullopt;
+  if (!convert_number(*options.temperature, celsius)) {
+    return usage_error(err, "--temp: " + quoted(*options.temperature) + " is not a number");
+  }
+  if (!(celsius >= kColdestCelsius && celsius <= kHottestCelsius)) {
+    return usage_error(err, "--temp: the copper's temperature must be from -234 to 1084 C");
+  }
+  return std::nullopt;
+}
+
+std::optional<int> choose_columns(const Options& options, DesignSource source, std::FILE* err,
+                                  Columns& columns) {
+  if (!options.columns) {
+    columns = default_columns(source, options.exact);
+    return std::nullopt;
+  }
+  ParsedColumns parsed = parse_columns(*options.columns, source);
+  if (!parsed.error.empty()) return usage_error(err, parsed.error);
+  columns = std::move(parsed.columns);
   return std::nullopt;
 }
 
@@ -163,20 +252,51 @@ int finish_output(OutputBuffer& out, std::FILE* err) {
   return kExitFailed;
 }
 
-int run_calc(const Options& options, std::FILE* out_file, std::FILE* err) {
-  std::array<double, kNumberCount> n{};
-  if (auto status = read_numbers(options, "--calc", "A B C N RATIO F", err, n)) return *status;
-  const DesignReport report = evaluate_design({n[0], n[1], n[2], n[3], n[4], n[5]}, options.exact);
+// Writes one design as the options ask: text, JSON or a SPICE subcircuit.
+int write_design(const Options& options, const Columns& columns, const DesignFigures& figures,
+                 std::FILE* out_file, std::FILE* err) {
   OutputBuffer out(out_file);
   if (options.json) {
-    write_json_report(out, report);
+    write_json_object(out, columns, figures);
+  } else if (options.spice) {
+    if (!write_spice(out, figures, LAYERWIND_VERSION)) {
+      std::fprintf(err,
+                   "layerwind: this design has no circuit: its inductance, loss "
+                   "resistance or self-capacitance is not a finite number\n");
+      return kExitFailed;
+    }
   } else {
-    write_text_report(out, report);
+    write_text_report(out, figures, options.exact);
   }
   return finish_output(out, err);
 }
 
-int run_turns(const Options& options, std::FILE* out_file, std::FILE* err) {
+// For one design the warnings always weigh the formula against the exact inductance, which
+// costs well under 2 ms.
+FigureRequest one_design_needs(const Columns& columns, const Options& options, double celsius) {
+  FigureRequest request = figures_needed(columns, options.exact, celsius);
+  if (request.warnings) request.exact = true;
+  return request;
+}
+
+void write_notices(const Options& options, const DesignFigures& figures, std::FILE* err) {
+  if (options.json) return;  // the object's limited field says it
+  const std::string notices = limit_notices(figures);
+  std::fputs(notices.c_str(), err);
+}
+
+int run_calc(const Options& options, double celsius, std::FILE* out, std::FILE* err) {
+  std::array<double, kNumberCount> n{};
+  if (auto status = read_numbers(options, "--calc", "A B C N RATIO F", err, n)) return *status;
+  Columns columns;
+  if (auto status = choose_columns(options, DesignSource::arguments, err, columns)) return *status;
+  const DesignFigures figures = design_figures({n[0], n[1], n[2], n[3], n[4], n[5]},
+                                               one_design_needs(columns, options, celsius));
+  write_notices(options, figures, err);
+  return write_design(options, columns, figures, out, err);
+}
+
+int run_turns(const Options& options, double celsius, std::FILE* out_file, std::FILE* err) {
   std::array<double, kNumberCount> n{};
   if (auto status = read_numbers(options, "--turns-for", "UH A B C RATIO F", err, n)) {
     return *status;
@@ -185,15 +305,19 @@ int run_turns(const Options& options, std::FILE* out_file, std::FILE* err) {
   if (!(target > 0)) {
     return usage_error(err, "--turns-for: the target inductance must be above 0 micro-henrys");
   }
+  Columns columns;
+  if (auto status = choose_columns(options, DesignSource::target, err, columns)) return *status;
   // The former as the limits leave it; the turns are found, so they need no limiting here.
   DesignInputs given{n[1], n[2], n[3], kLeastTurns, n[4], n[5]};
-  const DesignReport fewest = evaluate_design(given, false);
-  const TurnsFor found = turns_for(target, fewest.record);
+  const DesignFigures fewest = design_figures(given, figures_needed({}, false, celsius));
+  const TurnsFor found =
+      turns_for(target, fewest.record, options.exact ? TurnsBasis::exact : TurnsBasis::formula);
   if (found.outcome == TurnsOutcome::below_fewest) {
     std::fprintf(err,
                  "layerwind: no number of turns gives %s micro-henrys on this former: the "
                  "fewest, 6 turns, already give %s micro-henrys\n",
-                 shortest_text(target).c_str(), significant_figures(fewest.record.UH, 6).c_str());
+                 shortest_text(target).c_str(),
+                 significant_figures(found.inductance_uh, 6).c_str());
     return kExitFailed;
   }
   if (found.outcome != TurnsOutcome::found) {
@@ -204,31 +328,38 @@ int run_turns(const Options& options, std::FILE* out_file, std::FILE* err) {
     return kExitFailed;
   }
   given.N = found.turns;
-  const DesignReport report = evaluate_design(given, options.exact);
-  OutputBuffer out(out_file);
-  if (options.json) {
-    write_json_report(out, report, {{"TARGET_UH", target}});
-  } else {
-    write_limit_lines(out, report);
+  DesignFigures figures = design_figures(given, one_design_needs(columns, options, celsius));
+  figures.target_uh = target;
+  write_notices(options, figures, err);
+  if (!options.json && !options.spice) {
+    OutputBuffer out(out_file);
     write_labelled_line(out, "Turns", significant_figures(found.turns, 4, 10),
                         "turns for " + shortest_text(target) + " micro-henrys");
-    write_result_lines(out, report);
+    write_text_report(out, figures, options.exact);
+    return finish_output(out, err);
   }
-  return finish_output(out, err);
+  return write_design(options, columns, figures, out_file, err);
+}
+
+int run_standard_input(const Options& options, double celsius, std::FILE* in, std::FILE* out,
+                       std::FILE* err) {
+  BatchOptions batch;
+  batch.json = options.json;
+  if (auto status = choose_columns(options, DesignSource::standard_input, err, batch.columns)) {
+    return *status;
+  }
+  batch.exact = options.exact;
+  batch.celsius = celsius;
+  return run_batch(in, out, err, batch);
 }
 
 int run_mode(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err) {
-  if (options.mode == Mode::none) {
-    if (!options.operands.empty()) {
-      return usage_error(err, "unexpected argument " + quoted(options.operands.front()));
-    }
-    return usage_error(err, "--exact and --json go with --calc or --turns-for");
-  }
-  if (options.mode == Mode::turns) return run_turns(options, out, err);
-  if (options.operands.size() == 1 && options.operands.front() == "-") {
-    return run_batch(in, out, err, {options.json, options.exact});
-  }
-  return run_calc(options, out, err);
+  if (auto status = check_combination(options, err)) return *status;
+  double celsius;
+  if (auto status = read_temperature(options, err, celsius)) return *status;
+  if (options.mode == Mode::turns) return run_turns(options, celsius, out, err);
+  if (options.reads_standard_input()) return run_standard_input(options, celsius, in, out, err);
+  return run_calc(options, celsius, out, err);
 }
 
 }  // namespace

@@ -1,48 +1,20 @@
 #include "cli/design_report.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
-#include <string>
 
-#include "model/calculate.h"
-#include "model/exact_inductance.h"
 #include "model/fields.h"
-#include "model/limits.h"
-#include "text/display_units.h"
-#include "text/number_format.h"
+#include "text/number_text.h"
 
 namespace layerwind {
 
 OutputBuffer::OutputBuffer(std::FILE* file, std::size_t capacity)
     : file_(file), data_(std::max<std::size_t>(capacity, 64)) {}
 
-void OutputBuffer::make_room(std::size_t size) {
-  if (data_.size() - used_ < size) flush();
+void OutputBuffer::flush_for(std::size_t size) {
+  flush();
   if (data_.size() < size) data_.resize(size);
-}
-
-void OutputBuffer::text(std::string_view text) {
-  make_room(text.size());
-  std::memcpy(data_.data() + used_, text.data(), text.size());
-  used_ += text.size();
-}
-
-void OutputBuffer::character(char c) {
-  make_room(1);
-  data_[used_++] = c;
-}
-
-void OutputBuffer::number(double value, std::string_view otherwise) {
-  if (!std::isfinite(value)) {
-    text(otherwise);
-    return;
-  }
-  constexpr std::size_t kLongestDouble = 32;  // "-2.2250738585072014e-308" and room to spare
-  make_room(kLongestDouble);
-  char* start = data_.data() + used_;
-  used_ += std::to_chars(start, start + kLongestDouble, value).ptr - start;
 }
 
 bool OutputBuffer::flush() {
@@ -56,188 +28,154 @@ bool OutputBuffer::flush() {
 
 namespace {
 
-constexpr std::size_t kLabelWidth = 27;
-constexpr int kValueWidth = 10;  // the results panel's field width
-constexpr int kExactFigures = 6;
-constexpr int kDeviationDecimals = 3;
-
-bool was_limited(const DesignReport& report, const InputField& field) {
-  return report.given.*field.given != report.record.*field.member;
+std::optional<double> value_of(const OutputField& field, const DesignFigures& figures) {
+  if (field.member) return figures.record.*field.member;
+  return field.figure(figures);
 }
 
-// The unit after a number: " mm", or nothing for a pure number.
-std::string unit_after(std::string_view unit) {
-  return unit.empty() ? std::string() : " " + std::string(unit);
-}
-
-// The result once more in its second unit, as the results panel shows it beside the first.
-std::string second_figure(const ResultField& field, double value) {
-  double converted = value;
-  std::string_view unit;
-  switch (field.second) {
-    case SecondUnit::inches:
-      converted = millimetres_in_inches(value);
-      unit = "inches";
-      break;
-    case SecondUnit::feet:
-      converted = metres_in_feet(value);
-      unit = "feet";
-      break;
-    case SecondUnit::none:
-      return {};
+// Calls `item(name, value)` for each input a limit changed, in the order of the form.
+template <typename Item>
+void for_each_limited(const DesignFigures& figures, Item item) {
+  for (const InputField& input : kInputFields) {
+    if (was_limited(figures, input.given)) item(input.key, figures.given.*input.given);
   }
-  return " = " + format_number(converted, 0, field.second_decimals) + " " + std::string(unit);
 }
 
-void write_limit_line(OutputBuffer& out, const DesignReport& report, const InputField& field) {
-  const double given = report.given.*field.given;
-  const double used = report.record.*field.member;
-  std::string line = "Limited: ";
-  line += field.name;
-  line += ' ';
-  line += shortest_text(given);
-  line += unit_after(field.unit);
-  line += used > given ? " raised to " : " lowered to ";
-  line += shortest_text(used);
-  line += unit_after(field.unit);
-  line += '\n';
-  out.text(line);
+// Text inside a quoted CSV cell: a quote is doubled.
+void write_csv_quoted(OutputBuffer& out, std::string_view text) {
+  for (std::size_t quote; (quote = text.find('"')) != std::string_view::npos;) {
+    out.text(text.substr(0, quote + 1));
+    out.character('"');
+    text.remove_prefix(quote + 1);
+  }
+  out.text(text);
 }
 
-void write_json_name(OutputBuffer& out, std::string_view name) {
+void write_csv_cell(OutputBuffer& out, const OutputField& field, const DesignFigures& figures) {
+  switch (field.kind) {
+    case FieldKind::number:
+      if (const std::optional<double> value = value_of(field, figures)) out.number(*value);
+      return;
+    case FieldKind::sentences:
+      out.character('"');
+      for (std::size_t i = 0; i < figures.warnings.size(); ++i) {
+        if (i > 0) out.text("; ");
+        write_csv_quoted(out, figures.warnings[i].text);
+      }
+      out.character('"');
+      return;
+    case FieldKind::limited: {
+      out.character('"');
+      bool first = true;
+      for_each_limited(figures, [&](std::string_view name, double given) {
+        if (!first) out.text("; ");
+        first = false;
+        out.text(name);
+        out.character('=');
+        out.number(given);
+      });
+      out.character('"');
+      return;
+    }
+  }
+}
+
+// A JSON string: the quote, the backslash and control characters escaped.
+void write_json_string(OutputBuffer& out, std::string_view text) {
   out.character('"');
-  out.text(name);
-  out.text("\":");
+  for (char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out.character('\\');
+      out.character(c);
+    } else if (code < 0x20) {
+      constexpr char kHex[] = "0123456789abcdef";
+      out.text("\\u00");
+      out.character(kHex[code >> 4]);
+      out.character(kHex[code & 15]);
+    } else {
+      out.character(c);
+    }
+  }
+  out.character('"');
+}
+
+void write_json_number(OutputBuffer& out, double value) {
+  if (std::isfinite(value)) {
+    out.number(value);
+    return;
+  }
+  out.character('"');
+  out.number(value);  // inf, -inf or nan
+  out.character('"');
+}
+
+void write_json_value(OutputBuffer& out, const OutputField& field, const DesignFigures& figures) {
+  switch (field.kind) {
+    case FieldKind::number:
+      if (const std::optional<double> value = value_of(field, figures)) {
+        write_json_number(out, *value);
+      } else {
+        out.text("null");
+      }
+      return;
+    case FieldKind::sentences:
+      out.character('[');
+      for (std::size_t i = 0; i < figures.warnings.size(); ++i) {
+        if (i > 0) out.character(',');
+        write_json_string(out, figures.warnings[i].text);
+      }
+      out.character(']');
+      return;
+    case FieldKind::limited: {
+      out.character('{');
+      bool first = true;
+      for_each_limited(figures, [&](std::string_view name, double given) {
+        if (!first) out.character(',');
+        first = false;
+        write_json_string(out, name);
+        out.character(':');
+        write_json_number(out, given);
+      });
+      out.character('}');
+      return;
+    }
+  }
 }
 
 }  // namespace
 
-DesignReport evaluate_design(const DesignInputs& given, bool with_exact) {
-  DesignReport report{given, {}, with_exact, 0};
-  DesignRecord& record = report.record;
-  set_inputs(record, given);
-  limit_inputs(record);
-  CalculationScratch scratch;
-  calculate_record(record, scratch);
-  if (with_exact) report.exact_uh = exact_inductance(record.A, record.B, record.C, record.N);
-  return report;
-}
-
-double deviation_percent(const DesignReport& report) {
-  return (report.record.UH / report.exact_uh - 1) * 100;
-}
-
-std::string shortest_text(double value) {
-  char text[32];
-  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
-}
-
-std::string significant_figures(double value, int figures, int width) {
-  if (value == 0 || !std::isfinite(value)) return format_number(value, width, figures - 1);
-  const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
-  if (exponent >= figures) {
-    // Round away the digits left of the point that are beyond the figures asked for.
-    const double unit = std::pow(10.0, exponent + 1 - figures);
-    value = std::round(value / unit) * unit;
-  }
-  return format_number(value, width, std::clamp(figures - 1 - exponent, 0, 18));
-}
-
-void write_labelled_line(OutputBuffer& out, std::string_view label, const std::string& value,
-                         std::string_view unit) {
-  std::string line(label);
-  line.resize(std::max(kLabelWidth, line.size()), ' ');
-  line += value;
-  if (!unit.empty()) {
-    line += "  ";
-    line += unit;
-  }
-  line += '\n';
-  out.text(line);
-}
-
-void write_text_report(OutputBuffer& out, const DesignReport& report) {
-  write_limit_lines(out, report);
-  write_result_lines(out, report);
-}
-
-void write_limit_lines(OutputBuffer& out, const DesignReport& report) {
-  for (const InputField& field : kInputFields) {
-    if (was_limited(report, field)) write_limit_line(out, report, field);
-  }
-}
-
-void write_result_lines(OutputBuffer& out, const DesignReport& report) {
-  for (const ResultField& field : kResultFields) {
-    const double value = report.record.*field.member;
-    const std::string unit = std::string(field.unit) + second_figure(field, value);
-    write_labelled_line(out, field.label, format_number(value, kValueWidth, field.decimals), unit);
-  }
-  if (report.with_exact) {
-    write_labelled_line(out, "Exact inductance",
-                        significant_figures(report.exact_uh, kExactFigures, kValueWidth),
-                        "micro-henrys at uniform current density");
-    write_labelled_line(out, "Deviation of the formula",
-                        format_number(deviation_percent(report), kValueWidth, kDeviationDecimals),
-                        "per cent of the exact inductance");
-  }
-}
-
-void write_json_report(OutputBuffer& out, const DesignReport& report,
-                       const std::vector<NamedValue>& extra) {
-  bool first = true;
-  auto pair = [&](std::string_view name, double value) {
-    out.text(first ? "{" : ",");
-    first = false;
-    write_json_name(out, name);
-    out.number(value, "null");
-  };
-  for (const RecordField& field : kRecordFields) pair(field.key, report.record.*field.member);
-  if (report.with_exact) {
-    pair("UH_EXACT", report.exact_uh);
-    pair("DEVIATION_PERCENT", deviation_percent(report));
-  }
-  for (const NamedValue& named : extra) pair(named.name, named.value);
-  out.text(",\"limited\":{");
-  bool first_limited = true;
-  for (const InputField& field : kInputFields) {
-    if (!was_limited(report, field)) continue;
-    if (!first_limited) out.character(',');
-    first_limited = false;
-    write_json_name(out, field.key);
-    out.number(report.given.*field.given, "null");
-  }
-  out.text("}}\n");
-}
-
-void write_csv_header(OutputBuffer& out, bool with_exact) {
-  for (const RecordField& field : kRecordFields) {
-    out.text(field.key);
-    out.character(',');
-  }
-  if (with_exact) out.text("UH_EXACT,DEVIATION_PERCENT,");
-  out.text("LIMITED\n");
-}
-
-void write_csv_row(OutputBuffer& out, const DesignReport& report) {
-  for (const RecordField& field : kRecordFields) {
-    out.number(report.record.*field.member);
-    out.character(',');
-  }
-  if (report.with_exact) {
-    out.number(report.exact_uh);
-    out.character(',');
-    out.number(deviation_percent(report));
-    out.character(',');
-  }
-  bool first = true;
-  for (const InputField& field : kInputFields) {
-    if (!was_limited(report, field)) continue;
-    if (!first) out.character(' ');
-    first = false;
-    out.text(field.key);
+void write_csv_header(OutputBuffer& out, const Columns& columns) {
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (i > 0) out.character(',');
+    out.text(columns[i]->name);
   }
   out.character('\n');
+}
+
+void write_csv_row(OutputBuffer& out, const Columns& columns, const DesignFigures& figures) {
+  char separator = '\0';
+  for (const OutputField* field : columns) {
+    if (separator) out.character(separator);
+    separator = ',';
+    if (field->member) {  // most cells of most rows
+      out.number(figures.record.*field->member);
+    } else {
+      write_csv_cell(out, *field, figures);
+    }
+  }
+  out.character('\n');
+}
+
+void write_json_object(OutputBuffer& out, const Columns& columns, const DesignFigures& figures) {
+  out.character('{');
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (i > 0) out.character(',');
+    write_json_string(out, columns[i]->name);
+    out.character(':');
+    write_json_value(out, *columns[i], figures);
+  }
+  out.text("}\n");
 }
 
 }  // namespace layerwind

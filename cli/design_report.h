@@ -1,14 +1,15 @@
-// One design as the command line reports it: the inputs as given, the same inputs brought
-// within the limits, every result, and the exact inductance when asked for; written as text
-// lines at the precision of the results panel, as JSON at full precision, or as a CSV row.
+// Designs as the command line writes them for scripts: a CSV header and rows, or one JSON
+// object a design, each walking the list of columns chosen from the table of fields.
 #pragma once
 
 #include <cstdio>
-#include <string>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
-#include "model/design.h"
+#include "cli/columns.h"
+#include "model/design_figures.h"
+#include "text/number_text.h"
 
 namespace layerwind {
 
@@ -19,17 +20,32 @@ class OutputBuffer {
   OutputBuffer(const OutputBuffer&) = delete;
   OutputBuffer& operator=(const OutputBuffer&) = delete;
 
-  void text(std::string_view text);
-  void character(char c);
-  // The shortest decimal text that reads back as the same double, or `otherwise` when the
-  // value is infinite or not a number.
-  void number(double value, std::string_view otherwise = "");
+  void text(std::string_view text) {
+    make_room(text.size());
+    std::memcpy(data_.data() + used_, text.data(), text.size());
+    used_ += text.size();
+  }
+  void character(char c) {
+    make_room(1);
+    data_[used_++] = c;
+  }
+  // The shortest decimal text that reads back as the same double; infinities and NaN as
+  // inf, -inf and nan.
+  void number(double value) {
+    make_room(kShortestTextRoom);
+    char* start = data_.data() + used_;
+    used_ += static_cast<std::size_t>(write_shortest(start, value) - start);
+  }
   // Writes out what is collected; false once any write has failed.
   bool flush();
   bool failed() const { return failed_; }
 
  private:
-  void make_room(std::size_t size);
+  // Room for `size` more characters: a flush when the buffer lacks it.
+  void make_room(std::size_t size) {
+    if (data_.size() - used_ < size) flush_for(size);
+  }
+  void flush_for(std::size_t size);
 
   std::FILE* file_;
   std::vector<char> data_;
@@ -37,42 +53,17 @@ class OutputBuffer {
   bool failed_ = false;
 };
 
-struct DesignReport {
-  DesignInputs given;
-  DesignRecord record;  // inputs after limit_inputs, and every result
-  bool with_exact = false;
-  double exact_uh = 0;  // exact inductance, microhenries, when with_exact
-};
+// The header row: the names of the columns.
+void write_csv_header(OutputBuffer& out, const Columns& columns);
 
-// `given` brought within the limits and calculated, on a record of its own (the global design
-// is left alone), with the exact inductance when asked.
-DesignReport evaluate_design(const DesignInputs& given, bool with_exact);
+// One row. Numbers at full precision; a figure a design lacks (a nearest gauge beyond its
+// table) is an empty cell; the lists (warnings, limited) are each one quoted cell whose items
+// are separated by "; ".
+void write_csv_row(OutputBuffer& out, const Columns& columns, const DesignFigures& figures);
 
-// The formula's deviation from the exact inductance, per cent.
-double deviation_percent(const DesignReport& report);
-
-// One line per input the limits changed, then one line per result, with units.
-void write_text_report(OutputBuffer& out, const DesignReport& report);
-void write_limit_lines(OutputBuffer& out, const DesignReport& report);
-void write_result_lines(OutputBuffer& out, const DesignReport& report);
-// A label, a value field and its unit, in the columns of the text report.
-void write_labelled_line(OutputBuffer& out, std::string_view label, const std::string& value,
-                         std::string_view unit);
-// The same as one JSON object on one line; `extra` names and values go after the results.
-struct NamedValue {
-  std::string_view name;
-  double value;
-};
-void write_json_report(OutputBuffer& out, const DesignReport& report,
-                       const std::vector<NamedValue>& extra = {});
-
-void write_csv_header(OutputBuffer& out, bool with_exact);
-void write_csv_row(OutputBuffer& out, const DesignReport& report);
-
-// The shortest decimal text that reads back as `value`.
-std::string shortest_text(double value);
-
-// `value` with `figures` significant figures in fixed notation, right-aligned in `width`.
-std::string significant_figures(double value, int figures, int width = 0);
+// One JSON object on one line. Numbers at full precision, infinities and NaN as the strings
+// "inf", "-inf" and "nan", a figure a design lacks as null, the warnings as an array of
+// strings and `limited` as an object from each input a limit changed to the value given.
+void write_json_object(OutputBuffer& out, const Columns& columns, const DesignFigures& figures);
 
 }  // namespace layerwind

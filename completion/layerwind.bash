@@ -4,7 +4,7 @@
 
 _layerwind() {
   # Every option of `layerwind --help`, long form.
-  local options="--calc --turns-for --exact --json --help --version"
+  local options="--calc --turns-for --exact --json --columns --temp --spice --help --version"
   local current=${COMP_WORDS[COMP_CWORD]}
   COMPREPLY=()
   case $current in

@@ -1,14 +1,17 @@
-// The six inputs and eleven results of a design, each described once: its short name, its
-// member of the record, its unit, and what the form or the results panel shows of it. The
-// screens, the command line's reports and its JSON and CSV writers all walk these tables.
+// The fields of a design, each described once. The six inputs and eleven results: the name a
+// script reads them by, their member of the record, their unit, and what the form or the
+// results panel shows of them; the screens and the command line's text report walk these.
+// Then every field the command line writes as CSV and JSON, in its default order, with its
+// unit and meaning: the writers, the option that selects columns and the documentation's
+// table of fields all come from that one table.
 #pragma once
 
-#include <array>
-#include <cstddef>
-#include <iterator>
+#include <optional>
 #include <string_view>
 
 #include "model/design.h"
+#include "model/design_figures.h"
+#include "model/wire_tables.h"
 
 namespace layerwind {
 
@@ -20,7 +23,7 @@ enum class SecondUnit : unsigned char {
 };
 
 struct InputField {
-  std::string_view key;   // its name in the record, in JSON and in CSV
+  std::string_view key;   // its name in JSON and CSV
   std::string_view name;  // in words, as a report names it
   std::string_view unit;  // the record's unit; empty for a pure number
   double DesignRecord::*member;
@@ -31,12 +34,14 @@ struct InputField {
 };
 
 inline constexpr InputField kInputFields[] = {
-    {"A", "inside diameter", "mm", &DesignRecord::A, &DesignInputs::A, 1, SecondUnit::inches, 3},
-    {"B", "outside diameter", "mm", &DesignRecord::B, &DesignInputs::B, 1, SecondUnit::inches, 3},
-    {"C", "length", "mm", &DesignRecord::C, &DesignInputs::C, 1, SecondUnit::inches, 3},
-    {"N", "turns", "", &DesignRecord::N, &DesignInputs::N, 1},
-    {"RATIO", "wire ratio", "", &DesignRecord::RATIO, &DesignInputs::RATIO, 3},
-    {"F", "test frequency", "kHz", &DesignRecord::F, &DesignInputs::F, 2},
+    {"inside_diameter_mm", "inside diameter", "mm", &DesignRecord::A, &DesignInputs::A, 1,
+     SecondUnit::inches, 3},
+    {"outside_diameter_mm", "outside diameter", "mm", &DesignRecord::B, &DesignInputs::B, 1,
+     SecondUnit::inches, 3},
+    {"length_mm", "length", "mm", &DesignRecord::C, &DesignInputs::C, 1, SecondUnit::inches, 3},
+    {"turns", "turns", "", &DesignRecord::N, &DesignInputs::N, 1},
+    {"wire_ratio", "wire ratio", "", &DesignRecord::RATIO, &DesignInputs::RATIO, 3},
+    {"frequency_khz", "test frequency", "kHz", &DesignRecord::F, &DesignInputs::F, 2},
 };
 
 // The input field of `member`, one of A, B, C, N, RATIO and F.
@@ -48,7 +53,7 @@ consteval const InputField& input_field(double DesignRecord::*member) {
 }
 
 struct ResultField {
-  std::string_view key;    // its name in the record, in JSON and in CSV
+  std::string_view key;    // its name in JSON and CSV
   std::string_view label;  // as the results panel names it
   std::string_view unit;   // the unit and remark a report writes after the value
   double DesignRecord::*member;
@@ -59,33 +64,166 @@ struct ResultField {
 
 // In the order of the results panel.
 inline constexpr ResultField kResultFields[] = {
-    {"UH", "Inductance", "micro-henrys", &DesignRecord::UH, 1},
-    {"X", "Inductive reactance", "ohms at test frequency", &DesignRecord::X, 1},
-    {"Q", "Q", "approx, at test frequency", &DesignRecord::Q, 0},
-    {"CS", "Self-capacitance", "pico-farads approx", &DesignRecord::CS, 1},
-    {"FSELF", "Self-resonant frequency", "mega-hertz approx", &DesignRecord::FSELF, 2},
-    {"PF", "Resonate to test freq with", "pico-farads ( Deduct coil self pF )", &DesignRecord::PF,
-     0},
-    {"DIA", "Bare wire diameter", "milli-metres", &DesignRecord::DIA, 2, SecondUnit::inches, 3},
-    {"AWG", "Wire gauge", "AWG", &DesignRecord::AWG, 1},
-    {"LEN", "Wire length", "metres", &DesignRecord::LEN, 2, SecondUnit::feet, 1},
-    {"N1", "Number of layers", "", &DesignRecord::N1, 1},
-    {"N2", "Turns per layer", "", &DesignRecord::N2, 1},
+    {"inductance_uh", "Inductance", "micro-henrys", &DesignRecord::UH, 1},
+    {"reactance_ohm", "Inductive reactance", "ohms at test frequency", &DesignRecord::X, 1},
+    {"q", "Q", "approx, at test frequency", &DesignRecord::Q, 0},
+    {"self_capacitance_pf", "Self-capacitance", "pico-farads approx", &DesignRecord::CS, 1},
+    {"self_resonance_mhz", "Self-resonant frequency", "mega-hertz approx", &DesignRecord::FSELF, 2},
+    {"resonating_capacitance_pf", "Resonate to test freq with",
+     "pico-farads. ( Deduct coil self pF )", &DesignRecord::PF, 0},
+    {"wire_diameter_mm", "Bare wire diameter", "milli-metres", &DesignRecord::DIA, 2,
+     SecondUnit::inches, 3},
+    {"awg", "Wire gauge", "AWG", &DesignRecord::AWG, 1},
+    {"wire_length_m", "Wire length", "metres", &DesignRecord::LEN, 2, SecondUnit::feet, 1},
+    {"layers", "Number of layers", "", &DesignRecord::N1, 1},
+    {"turns_per_layer", "Turns per layer", "", &DesignRecord::N2, 1},
 };
 
-// A figure of the record by its key alone.
-struct RecordField {
-  std::string_view key;
-  double DesignRecord::*member = nullptr;
+// The result field of `member`, one of UH, X, Q, CS, FSELF, PF, DIA, AWG, LEN, N1 and N2.
+consteval const ResultField& result_field(double DesignRecord::*member) {
+  for (const ResultField& field : kResultFields) {
+    if (field.member == member) return field;
+  }
+  throw "not a result of the record";  // a compile-time error
+}
+
+// How the writers write a field.
+enum class FieldKind : unsigned char {
+  number,     // a real at full precision; infinities and NaN as inf, -inf and nan
+  sentences,  // the warnings: a list of sentences
+  limited,    // the inputs a limit changed, each with the value it was given
 };
 
-// The inputs, then the results: every figure of a JSON report and every column of a CSV row.
-inline constexpr auto kRecordFields = [] {
-  std::array<RecordField, std::size(kInputFields) + std::size(kResultFields)> fields{};
-  std::size_t next = 0;
-  for (const InputField& field : kInputFields) fields[next++] = {field.key, field.member};
-  for (const ResultField& field : kResultFields) fields[next++] = {field.key, field.member};
-  return fields;
-}();
+// What a field needs beyond the calculation, so that a run computes only what it writes.
+enum class FieldNeeds : unsigned char {
+  calculation,
+  exact,     // the exact inductance
+  wire,      // the wire figures
+  loss,      // the loss by the field method
+  warnings,  // the warnings
+  line,      // only designs read from standard input have one
+  target,    // only a design found for a target inductance has one
+};
+
+// A figure of a design, or nothing where the design has none (no AWG size is near a wire
+// thicker than 4/0).
+using Figure = std::optional<double>;
+
+struct OutputField {
+  std::string_view name;
+  std::string_view unit;  // a short unit for the documentation; empty for a pure number
+  std::string_view meaning;
+  FieldKind kind = FieldKind::number;
+  FieldNeeds needs = FieldNeeds::calculation;
+  double DesignRecord::*member = nullptr;            // an input or result of the record, or else
+  Figure (*figure)(const DesignFigures&) = nullptr;  // a figure computed from them
+};
+
+consteval OutputField record_output(const InputField& input, std::string_view unit,
+                                    std::string_view meaning) {
+  return {input.key, unit, meaning, FieldKind::number, FieldNeeds::calculation, input.member};
+}
+
+consteval OutputField record_output(const ResultField& result, std::string_view unit,
+                                    std::string_view meaning) {
+  return {result.key, unit, meaning, FieldKind::number, FieldNeeds::calculation, result.member};
+}
+
+inline Figure gauge_of(const std::optional<wire::WireSize>& size) {
+  return size ? Figure(size->gauge) : std::nullopt;
+}
+
+inline Figure bare_mm_of(const std::optional<wire::WireSize>& size) {
+  return size ? Figure(size->bare_mm) : std::nullopt;
+}
+
+// clang-format off
+inline constexpr OutputField kOutputFields[] = {
+    {"line", "", "the line of standard input the design was read from, counting blank and "
+     "comment lines (designs from standard input only)", FieldKind::number, FieldNeeds::line,
+     nullptr, [](const DesignFigures& f) -> Figure { return f.line; }},
+    {"target_uh", "uH", "the inductance the turns were found for (--turns-for only)",
+     FieldKind::number, FieldNeeds::target, nullptr,
+     [](const DesignFigures& f) -> Figure { return f.target_uh; }},
+    record_output(input_field(&DesignRecord::A), "mm",
+                  "inside diameter of the winding, as the limits leave it"),
+    record_output(input_field(&DesignRecord::B), "mm", "outside diameter of the winding"),
+    record_output(input_field(&DesignRecord::C), "mm", "axial length of the winding"),
+    record_output(input_field(&DesignRecord::N), "", "total number of turns"),
+    record_output(input_field(&DesignRecord::RATIO), "",
+                  "bare wire diameter over the diameter over the insulation"),
+    record_output(input_field(&DesignRecord::F), "kHz", "test frequency"),
+    record_output(result_field(&DesignRecord::UH), "uH", "inductance by the formula"),
+    record_output(result_field(&DesignRecord::X), "ohm", "inductive reactance at the test frequency"),
+    record_output(result_field(&DesignRecord::Q), "",
+                  "Q at the test frequency with the results screen's loss resistance"),
+    record_output(result_field(&DesignRecord::CS), "pF", "self-capacitance, approximate"),
+    record_output(result_field(&DesignRecord::FSELF), "MHz",
+                  "self-resonant frequency, approximate"),
+    record_output(result_field(&DesignRecord::PF), "pF",
+                  "capacitance that resonates the inductance at the test frequency, the "
+                  "self-capacitance not deducted; at most 999999999"),
+    record_output(result_field(&DesignRecord::DIA), "mm", "bare wire diameter"),
+    record_output(result_field(&DesignRecord::AWG), "",
+                  "wire gauge as the results screen gives it, 20 log10(8.25 / wire_diameter_mm)"),
+    record_output(result_field(&DesignRecord::LEN), "m", "length of wire in the winding"),
+    record_output(result_field(&DesignRecord::N1), "", "number of layers, fractional"),
+    record_output(result_field(&DesignRecord::N2), "", "turns per layer, fractional"),
+    {"inductance_exact_uh", "uH", "exact low-frequency inductance: the turns at uniform current "
+     "density over the cross-section, plus the formula's own correction for round wire "
+     "(--exact)", FieldKind::number, FieldNeeds::exact, nullptr,
+     [](const DesignFigures& f) -> Figure { return f.exact.inductance_exact_uh; }},
+    {"inductance_sheet_uh", "uH", "the turns at uniform current density alone (--exact)",
+     FieldKind::number, FieldNeeds::exact, nullptr,
+     [](const DesignFigures& f) -> Figure { return f.exact.inductance_sheet_uh; }},
+    {"formula_error_percent", "%", "inductance_uh over inductance_exact_uh, less one (--exact)",
+     FieldKind::number, FieldNeeds::exact, nullptr,
+     [](const DesignFigures& f) -> Figure { return f.exact.formula_error_percent; }},
+    {"awg_exact", "", "gauge of the bare diameter by the AWG law, d = 0.127 mm x "
+     "92^((36 - n) / 39)", FieldKind::number, FieldNeeds::wire, nullptr,
+     [](const DesignFigures& f) -> Figure { return f.wire.awg_exact; }},
+    {"nearest_awg", "", "the nearest whole AWG to the bare diameter, 4/0 to 1/0 written -3 to "
+     "0; none beyond 4/0 to 56", FieldKind::number, FieldNeeds::wire, nullptr,
+     [](const DesignFigures& f) { return gauge_of(f.wire.nearest_awg); }},
+    {"nearest_awg_mm", "mm", "its bare diameter", FieldKind::number, FieldNeeds::wire, nullptr,
+     [](const DesignFigures& f) { return bare_mm_of(f.wire.nearest_awg); }},
+    {"nearest_swg", "", "the nearest SWG, 7/0 to 1/0 written -6 to 0; none beyond 7/0 to 50",
+     FieldKind::number, FieldNeeds::wire, nullptr,
+     [](const DesignFigures& f) { return gauge_of(f.wire.nearest_swg); }},
+    {"nearest_swg_mm", "mm", "its bare diameter", FieldKind::number, FieldNeeds::wire, nullptr,
+     [](const DesignFigures& f) { return bare_mm_of(f.wire.nearest_swg); }},
+    {"nearest_metric_mm", "mm", "the nearest metric nominal bare diameter of enamelled wire (R20 "
+     "and R40 series); none beyond 0.050 to 3.150 mm", FieldKind::number, FieldNeeds::wire, nullptr,
+     [](const DesignFigures& f) { return bare_mm_of(f.wire.nearest_metric); }},
+    {"dc_resistance_ohm", "ohm", "DC resistance of the wire at the copper's temperature "
+     "(--temp, 20 C unless given)", FieldKind::number, FieldNeeds::wire, nullptr,
+     [](const DesignFigures& f) -> Figure { return f.wire.dc_resistance_ohm; }},
+    {"copper_mass_g", "g", "mass of the copper, enamel not counted", FieldKind::number,
+     FieldNeeds::wire, nullptr,
+     [](const DesignFigures& f) -> Figure { return f.wire.copper_mass_g; }},
+    {"skin_depth_mm", "mm", "skin depth in the copper at the test frequency", FieldKind::number,
+     FieldNeeds::wire, nullptr,
+     [](const DesignFigures& f) -> Figure { return f.wire.skin_depth_mm; }},
+    {"ac_resistance_ohm", "ohm", "loss resistance at the test frequency by the field method: "
+     "each turn's skin loss and the loss of the eddy currents that the field of all the turns "
+     "drives in it, at the copper's temperature", FieldKind::number, FieldNeeds::loss, nullptr,
+     [](const DesignFigures& f) -> Figure { return f.loss.ac_resistance_ohm; }},
+    {"q_field", "", "Q at the test frequency with that loss resistance and the reactance as "
+     "those eddy currents lower it", FieldKind::number, FieldNeeds::loss, nullptr,
+     [](const DesignFigures& f) -> Figure { return f.loss.q_field; }},
+    {"warnings", "", "short sentences where the design leaves the ground the model stands on",
+     FieldKind::sentences, FieldNeeds::warnings},
+    {"limited", "", "each input a limit changed, with the value it was given",
+     FieldKind::limited},
+};
+// clang-format on
+
+// The field called `name`, or nullptr.
+constexpr const OutputField* find_output_field(std::string_view name) {
+  for (const OutputField& field : kOutputFields) {
+    if (field.name == name) return &field;
+  }
+  return nullptr;
+}
 
 }  // namespace layerwind

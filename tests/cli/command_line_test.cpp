@@ -14,54 +14,11 @@
 #include "model/calculate.h"
 #include "model/fields.h"
 #include "model/limits.h"
+#include "tests/cli/cli_support.h"
+#include "text/number_text.h"
 
 namespace layerwind {
 namespace {
-
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string read_memory_stream(std::FILE* file, char*& data, std::size_t& size) {
-  std::fclose(file);
-  std::string text(data, size);
-  std::free(data);
-  return text;
-}
-
-// Runs the command line with `args` after the program name, `input` on standard input.
-Outcome run(std::vector<std::string> args, const std::string& input = "",
-            std::FILE* out_override = nullptr) {
-  args.insert(args.begin(), "layerwind");
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-
-  std::FILE* in = std::tmpfile();
-  std::fwrite(input.data(), 1, input.size(), in);
-  std::rewind(in);
-
-  char *out_data = nullptr, *err_data = nullptr;
-  std::size_t out_size = 0, err_size = 0;
-  std::FILE* out = open_memstream(&out_data, &out_size);
-  std::FILE* err = open_memstream(&err_data, &err_size);
-  Outcome result;
-  result.status = run_command_line(static_cast<int>(args.size()), argv.data(), in,
-                                   out_override ? out_override : out, err);
-  std::fclose(in);
-  result.out = read_memory_stream(out, out_data, out_size);
-  result.err = read_memory_stream(err, err_data, err_size);
-  return result;
-}
-
-std::vector<std::string> split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::string part;
-  std::istringstream stream(text);
-  while (std::getline(stream, part, separator)) parts.push_back(part);
-  return parts;
-}
 
 // Every blank-separated word of the text that is a number, in order.
 std::vector<std::string> numbers_in(const std::string& text) {
@@ -76,27 +33,18 @@ std::vector<std::string> numbers_in(const std::string& text) {
   return found;
 }
 
-DesignRecord calculated(double A, double B, double C, double N, double RATIO, double F) {
-  reset_design();
-  set_inputs(design, {A, B, C, N, RATIO, F});
-  LIMITINPUTS();
-  CALCULATE();
-  return design;
-}
+struct NamedField {
+  std::string_view key;
+  double DesignRecord::*field;
+};
 
-// The value after "KEY": in a one-line JSON object.
-double json_value(const std::string& json, const std::string& key) {
-  const std::string marker = "\"" + key + "\":";
-  const std::size_t at = json.find(marker);
-  if (at == std::string::npos) {
-    ADD_FAILURE() << key << " missing from " << json;
-    return 0;
-  }
-  const char* start = json.data() + at + marker.size();
-  double value = 0;
-  std::from_chars(start, json.data() + json.size(), value);
-  return value;
-}
+// The inputs, then the results, in the order of the JSON object and the CSV columns.
+const std::vector<NamedField> kEveryField = [] {
+  std::vector<NamedField> fields;
+  for (const InputField& f : kInputFields) fields.push_back({f.key, f.member});
+  for (const ResultField& f : kResultFields) fields.push_back({f.key, f.member});
+  return fields;
+}();
 
 // --- one design ---
 
@@ -104,13 +52,13 @@ TEST(Calc, DesignOnePrintsTheResultsPanelLineByLine) {
   const Outcome r = run({"--calc", "20", "40", "20", "200", "0.85", "1000"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out,
+  EXPECT_EQ(first_lines(r.out, kResultLines),
             "Inductance                      767.3  micro-henrys\n"
             "Inductive reactance            4821.2  ohms at test frequency\n"
             "Q                                 105  approx, at test frequency\n"
             "Self-capacitance                  8.1  pico-farads approx\n"
             "Self-resonant frequency          2.01  mega-hertz approx\n"
-            "Resonate to test freq with         33  pico-farads ( Deduct coil self pF )\n"
+            "Resonate to test freq with         33  pico-farads. ( Deduct coil self pF )\n"
             "Bare wire diameter               0.85  milli-metres = 0.033 inches\n"
             "Wire gauge                       19.7  AWG\n"
             "Wire length                     18.85  metres = 61.8 feet\n"
@@ -133,30 +81,29 @@ TEST_P(CalcShowsThePanelValues, ForEachWorkedDesign) {
   args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
   const Outcome r = run(args);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(numbers_in(r.out), GetParam().shown);
+  EXPECT_EQ(numbers_in(first_lines(r.out, kResultLines)), GetParam().shown);
 }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     WorkedDesigns, CalcShowsThePanelValues,
-    ::testing::Values(
-        PanelCase{"design_1",
-                  {"20", "40", "20", "200", "0.85", "1000"},
-                  {"767.3", "4821.2", "105", "8.1", "2.01", "33", "0.85", "0.033", "19.7", "18.85",
-                   "61.8", "10.0", "20.0"}},
-        PanelCase{"design_2",
-                  {"20", "60", "5", "100", "0.7", "200"},
-                  {"346.4", "435.4", "101", "3.0", "4.97", "1828", "0.70", "0.028", "21.4",
-                   "12.57", "41.2", "20.0", "5.0"}},
-        PanelCase{"design_3",
-                  {"10", "11", "30", "30", "0.8", "0.05"},
-                  {"2.6", "0.0", "0", "1.0", "98.75", "999999999", "0.57", "0.022", "23.3",
-                   "0.99", "3.2", "0.7", "42.4"}},
-        // The program's own number reader: a hexadecimal exponent and a bare point.
-        PanelCase{"own_number_grammar",
-                  {"2E$1", "4e1", "20.", "2e2", ".85", "1E3"},
-                  {"767.3", "4821.2", "105", "8.1", "2.01", "33", "0.85", "0.033", "19.7", "18.85",
-                   "61.8", "10.0", "20.0"}}),
+    ::testing::Values(PanelCase{"design_1",
+                                {"20", "40", "20", "200", "0.85", "1000"},
+                                {"767.3", "4821.2", "105", "8.1", "2.01", "33", "0.85", "0.033",
+                                 "19.7", "18.85", "61.8", "10.0", "20.0"}},
+                      PanelCase{"design_2",
+                                {"20", "60", "5", "100", "0.7", "200"},
+                                {"346.4", "435.4", "101", "3.0", "4.97", "1828", "0.70", "0.028",
+                                 "21.4", "12.57", "41.2", "20.0", "5.0"}},
+                      PanelCase{"design_3",
+                                {"10", "11", "30", "30", "0.8", "0.05"},
+                                {"2.6", "0.0", "0", "1.0", "98.75", "999999999", "0.57", "0.022",
+                                 "23.3", "0.99", "3.2", "0.7", "42.4"}},
+                      // The program's own number reader: a hexadecimal exponent and a bare point.
+                      PanelCase{"own_number_grammar",
+                                {"2E$1", "4e1", "20.", "2e2", ".85", "1E3"},
+                                {"767.3", "4821.2", "105", "8.1", "2.01", "33", "0.85", "0.033",
+                                 "19.7", "18.85", "61.8", "10.0", "20.0"}}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -178,12 +125,12 @@ TEST_P(JsonRoundTrip, EveryDoubleReadsBackToTheSameBits) {
   EXPECT_EQ(r.out.back(), '\n');
   EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "one object on one line";
   const DesignRecord expected = calculated(c.A, c.B, c.C, c.N, c.RATIO, c.F);
-  for (const RecordField& f : kRecordFields) {
-    EXPECT_EQ(json_value(r.out, std::string(f.key)), expected.*f.member) << f.key;
+  for (const NamedField& f : kEveryField) {
+    EXPECT_EQ(json_value(r.out, std::string(f.key)), expected.*f.field) << f.key;
   }
-  const double exact = json_value(r.out, "UH_EXACT");
+  const double exact = json_value(r.out, "inductance_exact_uh");
   EXPECT_GT(exact, 0);
-  EXPECT_EQ(json_value(r.out, "DEVIATION_PERCENT"), (expected.UH / exact - 1) * 100);
+  EXPECT_EQ(json_value(r.out, "formula_error_percent"), (expected.UH / exact - 1) * 100);
 }
 
 // clang-format off
@@ -215,13 +162,12 @@ TEST_P(CalcReportsLimits, NamingEachInputTheLimitsChanged) {
   const Outcome text = run(args);
   args.insert(args.begin(), "--json");
   EXPECT_EQ(text.status, 0);
-  const std::vector<std::string> lines = split(text.out, '\n');
-  ASSERT_GT(lines.size(), c.limit_lines.size());
-  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + c.limit_lines.size()),
-            c.limit_lines);
-  EXPECT_EQ(lines[c.limit_lines.size()].rfind("Inductance", 0), 0u);
+  // Notices go to standard error: standard output carries only results.
+  EXPECT_EQ(split(text.err, '\n'), c.limit_lines);
+  EXPECT_EQ(text.out.rfind("Inductance", 0), 0u);
 
   const Outcome json = run(args);
+  EXPECT_EQ(json.err, "");
   EXPECT_NE(json.out.find(",\"limited\":" + c.limited_json + "}"), std::string::npos) << json.out;
 }
 
@@ -232,17 +178,23 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"inside_diameter",
                   {"0.5", "40", "20", "200", "0.85", "1000"},
                   {"Limited: inside diameter 0.5 mm raised to 1 mm"},
-                  "{\"A\":0.5}"},
+                  "{\"inside_diameter_mm\":0.5}"},
         LimitCase{"outside_diameter_below_inside",
                   {"20", "15", "20", "200", "0.85", "1000"},
                   {"Limited: outside diameter 15 mm raised to 20.1 mm"},
-                  "{\"B\":15}"},
-        LimitCase{"turns", {"20", "40", "20", "3", "0.85", "1000"},
-                  {"Limited: turns 3 raised to 6"}, "{\"N\":3}"},
-        LimitCase{"ratio", {"20", "40", "20", "200", "1", "1000"},
-                  {"Limited: wire ratio 1 lowered to 0.9"}, "{\"RATIO\":1}"},
-        LimitCase{"frequency", {"20", "40", "20", "200", "0.85", "5000"},
-                  {"Limited: test frequency 5000 kHz lowered to 3000 kHz"}, "{\"F\":5000}"},
+                  "{\"outside_diameter_mm\":15}"},
+        LimitCase{"turns",
+                  {"20", "40", "20", "3", "0.85", "1000"},
+                  {"Limited: turns 3 raised to 6"},
+                  "{\"turns\":3}"},
+        LimitCase{"ratio",
+                  {"20", "40", "20", "200", "1", "1000"},
+                  {"Limited: wire ratio 1 lowered to 0.9"},
+                  "{\"wire_ratio\":1}"},
+        LimitCase{"frequency",
+                  {"20", "40", "20", "200", "0.85", "5000"},
+                  {"Limited: test frequency 5000 kHz lowered to 3000 kHz"},
+                  "{\"frequency_khz\":5000}"},
         LimitCase{"every_input",
                   {"-3", "0", "0.05", "-1", "0.1", "0.01"},
                   {"Limited: inside diameter -3 mm raised to 1 mm",
@@ -250,7 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "Limited: length 0.05 mm raised to 0.1 mm", "Limited: turns -1 raised to 6",
                    "Limited: wire ratio 0.1 raised to 0.2",
                    "Limited: test frequency 0.01 kHz raised to 0.05 kHz"},
-                  "{\"A\":-3,\"B\":0,\"C\":0.05,\"N\":-1,\"RATIO\":0.1,\"F\":0.01}"},
+                  "{\"inside_diameter_mm\":-3,\"outside_diameter_mm\":0,\"length_mm\":0.05,"
+                  "\"turns\":-1,\"wire_ratio\":0.1,\"frequency_khz\":0.01}"},
         LimitCase{"on_the_limits", {"1", "1.1", "0.1", "6", "0.9", "3000"}, {}, "{}"}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
@@ -259,10 +212,13 @@ TEST(Calc, ExactAddsTheExactInductanceAndTheDeviation) {
   const Outcome r = run({"--calc", "20", "40", "20", "200", "0.85", "1000", "--exact"});
   EXPECT_EQ(r.status, 0);
   const std::vector<std::string> lines = split(r.out, '\n');
-  ASSERT_EQ(lines.size(), 13u);
+  ASSERT_GT(lines.size(), 15u);
   EXPECT_EQ(lines[11],
-            "Exact inductance              766.514  micro-henrys at uniform current density");
-  EXPECT_EQ(lines[12], "Deviation of the formula        0.104  per cent of the exact inductance");
+            "Exact inductance              767.705  micro-henrys, with the round-wire correction");
+  EXPECT_EQ(lines[12],
+            "Uniform-current inductance    766.514  micro-henrys at uniform current density");
+  EXPECT_EQ(lines[13], "Deviation of the formula       -0.051  per cent of the exact inductance");
+  EXPECT_EQ(lines[14], "");
 }
 
 // --- turns for a target ---
@@ -271,15 +227,16 @@ TEST(TurnsFor, PrintsTheTurnsAndTheDesignThatReachesTheTarget) {
   const Outcome r = run({"--turns-for", "100", "20", "40", "20", "0.85", "1000"});
   EXPECT_EQ(r.status, 0);
   const std::vector<std::string> lines = split(r.out, '\n');
-  ASSERT_EQ(lines.size(), 12u);
+  ASSERT_GT(lines.size(), 12u);
+  EXPECT_EQ(lines[12], "");
   EXPECT_EQ(lines[0], "Turns                           72.10  turns for 100 micro-henrys");
   EXPECT_EQ(lines[1], "Inductance                      100.0  micro-henrys");
 
   const Outcome json = run({"--turns-for", "100", "20", "40", "20", "0.85", "1000", "--json"});
-  EXPECT_LT(std::abs(json_value(json.out, "UH") / 100 - 1), 1e-9);
-  EXPECT_EQ(json_value(json.out, "TARGET_UH"), 100);
-  EXPECT_EQ(calculated(20, 40, 20, json_value(json.out, "N"), 0.85, 1000).UH,
-            json_value(json.out, "UH"));
+  EXPECT_LT(std::abs(json_value(json.out, "inductance_uh") / 100 - 1), 1e-9);
+  EXPECT_EQ(json_value(json.out, "target_uh"), 100);
+  EXPECT_EQ(calculated(20, 40, 20, json_value(json.out, "turns"), 0.85, 1000).UH,
+            json_value(json.out, "inductance_uh"));
 }
 
 TEST(TurnsFor, SaysSoWhenEvenSixTurnsGiveMore) {
@@ -304,11 +261,10 @@ TEST(TurnsFor, SaysSoWhenNoNumberOfTurnsReachesTheTarget) {
 TEST(TurnsFor, ReportsTheLimitsOfTheFormer) {
   const Outcome r = run({"--turns-for", "100", "0.5", "40", "20", "0.85", "9000"});
   EXPECT_EQ(r.status, 0);
-  const std::vector<std::string> lines = split(r.out, '\n');
-  ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(lines[0], "Limited: inside diameter 0.5 mm raised to 1 mm");
-  EXPECT_EQ(lines[1], "Limited: test frequency 9000 kHz lowered to 3000 kHz");
-  EXPECT_EQ(lines[2].rfind("Turns ", 0), 0u);
+  EXPECT_EQ(r.err,
+            "Limited: inside diameter 0.5 mm raised to 1 mm\n"
+            "Limited: test frequency 9000 kHz lowered to 3000 kHz\n");
+  EXPECT_EQ(r.out.rfind("Turns ", 0), 0u);
 }
 
 // --- designs from standard input ---
@@ -337,22 +293,26 @@ TEST(Batch, WritesGoodLinesInOrderAndReportsBadOnesByLineNumber) {
 
   const std::vector<std::string> rows = split(r.out, '\n');
   ASSERT_EQ(rows.size(), 5u);
-  EXPECT_EQ(rows[0], "A,B,C,N,RATIO,F,UH,X,Q,CS,FSELF,PF,DIA,AWG,LEN,N1,N2,LIMITED");
-  // clang-format off
-  const DesignRecord expected[] = {calculated(20, 40, 20, 200, 0.85, 1000),
-                                   calculated(20, 60, 5, 100, 0.7, 200),
-                                   calculated(0.5, 40, 20, 3, 1, 5000),
-                                   calculated(10, 11, 30, 30, 0.8, 0.05)};
-  // clang-format on
-  const char* limited[] = {"", "", "A N RATIO F", ""};
+  EXPECT_EQ(rows[0].rfind("line,inside_diameter_mm,outside_diameter_mm,length_mm,turns,", 0), 0u);
+  const DesignRecord expected[] = {
+      calculated(20, 40, 20, 200, 0.85, 1000), calculated(20, 60, 5, 100, 0.7, 200),
+      calculated(0.5, 40, 20, 3, 1, 5000), calculated(10, 11, 30, 30, 0.8, 0.05)};
+  const char* lines[] = {"2", "4", "10", "12"};
+  const char* limited[] = {"\"\"", "\"\"",
+                           "\"inside_diameter_mm=0.5; turns=3; wire_ratio=1; frequency_khz=5000\"",
+                           "\"\""};
+  const std::vector<std::string> header = csv_cells(rows[0]);
   for (std::size_t i = 0; i < 4; ++i) {
-    const std::vector<std::string> cells = split(rows[i + 1] + ",", ',');
-    ASSERT_EQ(cells.size(), 18u) << rows[i + 1];
+    const std::vector<std::string> cells = csv_cells(rows[i + 1]);
+    ASSERT_EQ(cells.size(), header.size()) << rows[i + 1];
+    EXPECT_EQ(cells[0], lines[i]);
     for (std::size_t k = 0; k < 17; ++k) {
-      EXPECT_EQ(cells[k], shortest_text(expected[i].*kRecordFields[k].member))
-          << "row " << i + 1 << " " << kRecordFields[k].key;
+      EXPECT_EQ(header[k + 1], kEveryField[k].key);
+      EXPECT_EQ(cells[k + 1], shortest_text(expected[i].*kEveryField[k].field))
+          << "row " << i + 1 << " " << kEveryField[k].key;
     }
-    EXPECT_EQ(cells[17], limited[i]);
+    EXPECT_EQ(header.back(), "limited");
+    EXPECT_EQ(cells.back(), limited[i]);
   }
 }
 
@@ -366,7 +326,8 @@ TEST(Batch, ExitsZeroWhenEveryLineIsGood) {
 TEST(Batch, EmptyInputGivesTheHeaderAlone) {
   const Outcome r = run({"--calc", "-"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "A,B,C,N,RATIO,F,UH,X,Q,CS,FSELF,PF,DIA,AWG,LEN,N1,N2,LIMITED\n");
+  EXPECT_EQ(split(r.out, '\n').size(), 1u);
+  EXPECT_EQ(r.out.rfind("line,", 0), 0u);
 }
 
 TEST(Batch, JsonLinesWithTheExactInductance) {
@@ -376,19 +337,18 @@ TEST(Batch, JsonLinesWithTheExactInductance) {
   EXPECT_EQ(r.err, "layerwind: line 2: \"bad\" is not a number: bad\n");
   const std::vector<std::string> lines = split(r.out, '\n');
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(json_value(lines[0], "UH"), calculated(20, 40, 20, 200, 0.85, 1000).UH);
-  EXPECT_EQ(json_value(lines[1], "UH"), calculated(20, 60, 5, 100, 0.7, 200).UH);
-  EXPECT_GT(json_value(lines[1], "UH_EXACT"), 0);
+  EXPECT_EQ(json_value(lines[0], "inductance_uh"), calculated(20, 40, 20, 200, 0.85, 1000).UH);
+  EXPECT_EQ(json_value(lines[1], "inductance_uh"), calculated(20, 60, 5, 100, 0.7, 200).UH);
+  EXPECT_EQ(json_value(lines[1], "line"), 3);
+  EXPECT_GT(json_value(lines[1], "inductance_exact_uh"), 0);
 }
 
 TEST(Batch, CsvWithTheExactInductanceHasItsColumns) {
   const Outcome r = run({"--calc", "-", "--exact"}, "20 40 20 200 0.85 1000\n");
   const std::vector<std::string> rows = split(r.out, '\n');
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0],
-            "A,B,C,N,RATIO,F,UH,X,Q,CS,FSELF,PF,DIA,AWG,LEN,N1,N2,UH_EXACT,DEVIATION_PERCENT,"
-            "LIMITED");
-  EXPECT_EQ(split(rows[1] + ",", ',').size(), 20u);
+  EXPECT_NE(rows[0].find(",turns_per_layer,inductance_exact_uh,"), std::string::npos) << rows[0];
+  EXPECT_EQ(csv_cells(rows[1]).size(), csv_cells(rows[0]).size());
 }
 
 TEST(Batch, ShowsOffendingTextSafelyAndSkipsAnOverlongLine) {
@@ -428,43 +388,51 @@ TEST_P(UsageErrors, GiveOneLineNamingTheProblemAndStatusTwo) {
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Arguments, UsageErrors,
-    ::testing::Values(
-        UsageCase{"unknown_long", {"--bogus"}, "unknown option '--bogus'"},
-        UsageCase{"unknown_short", {"-x"}, "unknown option '-x'"},
-        UsageCase{"argument_to_a_flag",
-                  {"--json=yes", "--calc", "20", "40", "20", "200", "0.85", "1000"},
-                  "unknown option '--json=yes'"},
-        UsageCase{"negative_number",
-                  {"--calc", "-3", "40", "20", "200", "0.85", "1000"},
-                  "unknown option '-3' (put -- before negative numbers)"},
-        UsageCase{"too_few_numbers", {"--calc", "20", "40"},
-                  "--calc needs six numbers (A B C N RATIO F), not 2"},
-        UsageCase{"too_many_numbers",
-                  {"--turns-for", "1", "2", "3", "4", "5", "6", "7"},
-                  "--turns-for needs six numbers (UH A B C RATIO F), not 7"},
-        UsageCase{"not_a_number",
-                  {"--calc", "20", "40", "20", "200", "0.85", "1,5"},
-                  "--calc: '1,5' is not a number"},
-        UsageCase{"standard_input_and_numbers", {"--calc", "-", "20"},
-                  "--calc needs six numbers (A B C N RATIO F), not 2"},
-        UsageCase{"zero_target",
-                  {"--turns-for", "0", "20", "40", "20", "0.85", "1000"},
-                  "--turns-for: the target inductance must be above 0 micro-henrys"},
-        UsageCase{"both_modes",
-                  {"--calc", "--turns-for", "1", "2", "3", "4", "5", "6"},
-                  "--calc and --turns-for do not go together"},
-        UsageCase{"stray_argument", {"20"}, "unexpected argument '20'"},
-        UsageCase{"format_without_mode", {"--json"},
-                  "--exact and --json go with --calc or --turns-for"}),
+    ::testing::Values(UsageCase{"unknown_long", {"--bogus"}, "unknown option '--bogus'"},
+                      UsageCase{"unknown_short", {"-x"}, "unknown option '-x'"},
+                      UsageCase{"argument_to_a_flag",
+                                {"--json=yes", "--calc", "20", "40", "20", "200", "0.85", "1000"},
+                                "unknown option '--json=yes'"},
+                      UsageCase{"negative_number",
+                                {"--calc", "-3", "40", "20", "200", "0.85", "1000"},
+                                "unknown option '-3' (put -- before negative numbers)"},
+                      UsageCase{"too_few_numbers",
+                                {"--calc", "20", "40"},
+                                "--calc needs six numbers (A B C N RATIO F), not 2"},
+                      UsageCase{"too_many_numbers",
+                                {"--turns-for", "1", "2", "3", "4", "5", "6", "7"},
+                                "--turns-for needs six numbers (UH A B C RATIO F), not 7"},
+                      UsageCase{"not_a_number",
+                                {"--calc", "20", "40", "20", "200", "0.85", "1,5"},
+                                "--calc: '1,5' is not a number"},
+                      UsageCase{"standard_input_and_numbers",
+                                {"--calc", "-", "20"},
+                                "--calc needs six numbers (A B C N RATIO F), not 2"},
+                      UsageCase{"zero_target",
+                                {"--turns-for", "0", "20", "40", "20", "0.85", "1000"},
+                                "--turns-for: the target inductance must be above 0 micro-henrys"},
+                      UsageCase{"both_modes",
+                                {"--calc", "--turns-for", "1", "2", "3", "4", "5", "6"},
+                                "--calc and --turns-for do not go together"},
+                      UsageCase{"stray_argument", {"20"}, "unexpected argument '20'"},
+                      UsageCase{"format_without_mode",
+                                {"--json"},
+                                "--exact, --json, --columns, --temp and --spice go with --calc or "
+                                "--turns-for"}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
 TEST(Options, HelpSummarisesEveryOption) {
   const Outcome r = run({"--help"});
   EXPECT_EQ(r.status, 0);
-  for (const char* option : {"--calc A B C N RATIO F", "--calc -", "--turns-for UH A B C RATIO F",
-                             "--exact", "--json", "--help", "--version", "exit 1"}) {
+  for (const char* option :
+       {"--calc A B C N RATIO F", "--calc -", "--turns-for UH A B C RATIO F", "--exact", "--json",
+        "--columns NAME,...", "--temp C", "--spice", "--help", "--version", "exit 1"}) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
+  }
+  // Every exit status, the interactive program's included.
+  for (const char* status : {" 0 ", " 1 ", " 2 ", " 129 ", " 131 ", " 141", " 143 ", " 255 "}) {
+    EXPECT_NE(r.out.substr(r.out.find("Exit status:")).find(status), std::string::npos) << status;
   }
   EXPECT_EQ(run({"-h", "--calc", "20"}).out, r.out);  // help wins over a malformed rest
 }

@@ -53,12 +53,15 @@ INSTANTIATE_TEST_SUITE_P(
     Designs, DesignWarning,
     ::testing::Values(
         // Inputs far beyond any coil: B rounds to A, the results overflow.
-        WarningCase{"overflowing_design_names_its_results",
-                    calculated(1e300, 1e300, 1e300, 1e300, 0.85, 1000), kExact, not_finite,
-                    "out of the range of numbers: UH, X, Q, CS, FSELF, DIA, AWG, LEN, N2, "},
+        WarningCase{
+            "overflowing_design_names_its_results",
+            calculated(1e300, 1e300, 1e300, 1e300, 0.85, 1000), kExact, not_finite,
+            "out of the range of numbers: inductance_uh, reactance_ohm, q, self_capacitance_pf, "
+            "self_resonance_mhz, wire_diameter_mm, awg, wire_length_m, turns_per_layer, "},
         WarningCase{"overflowing_design_names_the_exact_inductance",
                     calculated(1e300, 1e300, 1e300, 1e300, 0.85, 1000), kExact, not_finite,
-                    "N2, inductance_exact_uh, awg_exact, dc_resistance_ohm, copper_mass_g."},
+                    "turns_per_layer, inductance_exact_uh, awg_exact, dc_resistance_ohm, "
+                    "copper_mass_g."},
         WarningCase{"design_1_is_finite", kDesign1, kExact, not_finite, nullptr},
 
         // Design 1 resonates at 2.0127 MHz: 0.7 of it is 1408.9 kHz.

@@ -1,0 +1,25 @@
+// One design as text for a person: the results panel's eleven lines in its words and at its
+// precision, the exact inductance when asked for, then the wire, resistance, copper, loss and
+// warnings, each with its unit.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "cli/design_report.h"
+#include "model/design_figures.h"
+
+namespace layerwind {
+
+// "Limited: inside diameter 0.5 mm raised to 1 mm", a line for each input a limit changed:
+// notices, which go to standard error so that standard output carries only results.
+std::string limit_notices(const DesignFigures& figures);
+
+// `with_exact` adds the exact inductance, which `figures` must hold.
+void write_text_report(OutputBuffer& out, const DesignFigures& figures, bool with_exact);
+
+// A label, a value field and its unit, in the columns of the text report.
+void write_labelled_line(OutputBuffer& out, std::string_view label, const std::string& value,
+                         std::string_view unit);
+
+}  // namespace layerwind

@@ -1,0 +1,33 @@
+#include "model/design_figures.h"
+
+#include "model/calculate.h"
+#include "model/limits.h"
+
+namespace layerwind {
+
+DesignFigures design_figures(const DesignInputs& given, const FigureRequest& request) {
+  DesignFigures figures;
+  figures.given = given;
+  figures.computed = request;
+  DesignRecord& record = figures.record;
+  set_inputs(record, given);
+  limit_inputs(record);
+  CalculationScratch scratch;
+  calculate_record(record, scratch);
+  if (request.exact) figures.exact = exact_inductance_of(record);
+  if (request.wire) figures.wire = wire_figures(record, request.celsius);
+  if (request.loss) figures.loss = field_loss(record, copper::resistivity_at(request.celsius));
+  if (request.warnings) {
+    const std::optional<double> exact =
+        request.exact ? std::optional(figures.exact.inductance_exact_uh) : std::nullopt;
+    figures.warnings = warnings(record, request.celsius, exact);
+  }
+  return figures;
+}
+
+bool was_limited(const DesignFigures& figures, double DesignInputs::*given) {
+  const DesignInputs limited = inputs_of(figures.record);
+  return figures.given.*given != limited.*given;
+}
+
+}  // namespace layerwind
