@@ -77,12 +77,14 @@ probe:
 	cmake --build --preset default --target layerwind_probe
 	./build/bench/layerwind_probe
 
-# Redraws doc/results-screen.svg, the README's picture, from the program as it now is.
+# Redraws the README's pictures from the program as it now is: doc/results-screen.svg, and
+# doc/sweep-chart.svg, the chart of the sweep that doc/sweep-chart.args asks for.
 screenshot:
 	@scripts/install-deps test
 	cmake --preset default
-	cmake --build --preset default --target layerwind_screenshot
+	cmake --build --preset default --target layerwind_screenshot layerwind
 	./build/tools/layerwind_screenshot doc/results-screen.svg
+	./build/main/layerwind $$(cat doc/sweep-chart.args) --plot doc/sweep-chart.svg > /dev/null
 
 # Builds the Debian package build-run/layerwind_<version>_<arch>.deb and checks it.
 package: build

@@ -128,6 +128,10 @@ void print_targets(const KeepingReporter& figures) {
     std::printf("  %-34s %8.2f ms   <= 5 ms per design: %s\n", "field loss and Q, slowest design",
                 slowest_loss / 1e6, verdict(slowest_loss <= 5e6));
   }
+  if (const double design = figures.nanoseconds("BM_design_every_size"); design > 0) {
+    std::printf("  %-34s %8.2f ms   <= 50 ms on one core: %s\n", "--design 1000, every size",
+                design / 1e6, verdict(design <= 50e6));
+  }
 }
 
 }  // namespace

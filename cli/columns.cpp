@@ -8,13 +8,29 @@ namespace layerwind {
 namespace {
 
 bool applies(const OutputField& field, DesignSource source) {
+  if (field.kind == FieldKind::limited) return source != DesignSource::design;
   switch (field.needs) {
     case FieldNeeds::line:
       return source == DesignSource::standard_input;
     case FieldNeeds::target:
-      return source == DesignSource::target;
+      return source == DesignSource::target || source == DesignSource::design;
+    case FieldNeeds::design:
+      return source == DesignSource::design;
     default:
       return true;
+  }
+}
+
+// Where a field that does not apply to a source goes.
+std::string_view goes_with(const OutputField& field) {
+  if (field.kind == FieldKind::limited) return " does not go with --design";
+  switch (field.needs) {
+    case FieldNeeds::line:
+      return " goes with --calc -";
+    case FieldNeeds::target:
+      return " goes with --turns-for and --design";
+    default:
+      return " goes with --design";
   }
 }
 
@@ -50,9 +66,7 @@ ParsedColumns parse_columns(std::string_view list, DesignSource source) {
     if (name.empty()) return refused("--columns: an empty name");
     if (!field) return refused("--columns: no field is called " + quoted);
     if (!applies(*field, source)) {
-      return refused(
-          "--columns: " + quoted +
-          (field->needs == FieldNeeds::line ? " goes with --calc -" : " goes with --turns-for"));
+      return refused("--columns: " + quoted + std::string(goes_with(*field)));
     }
     if (std::find(parsed.columns.begin(), parsed.columns.end(), field) != parsed.columns.end()) {
       return refused("--columns: " + quoted + " is named twice");

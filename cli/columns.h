@@ -15,8 +15,10 @@ namespace layerwind {
 using Columns = std::vector<const OutputField*>;
 
 // Where the designs come from, which decides the fields that apply: `line` only to designs
-// read from standard input, `target_uh` only to one found for a target inductance.
-enum class DesignSource { arguments, standard_input, target };
+// read from standard input, `target_uh` only to one found for a target inductance or by the
+// design search, the wire and winding only to coils the design search found, and `limited`
+// not to them (they are calculated as they stand).
+enum class DesignSource { arguments, standard_input, target, design };
 
 // Every field of the table that applies to `source`, in the table's order; the exact
 // inductance's fields only when `exact`.

@@ -8,15 +8,19 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/batch.h"
 #include "cli/columns.h"
+#include "cli/design_command.h"
 #include "cli/design_report.h"
-#include "cli/printable.h"
+#include "cli/help_text.h"
+#include "cli/messages.h"
 #include "cli/spice.h"
+#include "cli/sweep_command.h"
 #include "cli/text_report.h"
 #include "model/copper.h"
 #include "model/limits.h"
@@ -30,55 +34,6 @@
 
 namespace layerwind {
 namespace {
-
-constexpr char kHelp[] =
-    R"(Usage: layerwind
-       layerwind --calc A B C N RATIO F [OPTION]...
-       layerwind --calc - [OPTION]... < designs
-       layerwind --turns-for UH A B C RATIO F [OPTION]...
-
-Designs air-cored multi-layer coils. Without arguments it is the interactive
-calculator, which needs a terminal; with them it also works in a pipe. A, B and
-C are the inside diameter, outside diameter and length of the winding in mm, N
-the turns, RATIO the bare wire diameter over the diameter over the insulation,
-F the test frequency in kHz and UH an inductance in micro-henrys.
-
-  -c, --calc A B C N RATIO F  print the results, wire figures and warnings of
-                              one design
-  -c, --calc -                read designs from standard input and write CSV,
-                              answering each line as it arrives
-  -t, --turns-for UH A B C RATIO F
-                              print the turns that give UH, and that design;
-                              if no number of turns gives it, say so and exit 1
-  -e, --exact                 add the exact inductance and the formula's error;
-                              with --turns-for, find the turns for the exact one
-  -j, --json                  write JSON at full precision (JSON Lines for -)
-      --columns NAME,...      write only these fields, in this order (CSV and
-                              JSON); the manual page lists every field
-      --temp C                the copper's temperature in Celsius (default 20)
-      --spice                 write the design as a SPICE subcircuit
-      --jobs N                with -: answer lines on N threads (default 1; 0
-                              for one per processor), rows still in input order
-  -h, --help                  show this help and exit
-  -V, --version               show the version and exit
-
-Inputs beyond their limits are brought to the limit, as on the form, and each
-change is reported on standard error (in the limited field of CSV and JSON).
-Standard input holds one design a line: six numbers separated by blanks or
-commas, then optionally a # comment; blank lines and lines starting with # are
-skipped. A line may hold up to 1048576 bytes. Each CSV row and JSON object
-starts with the number of its input line. The exact inductance
-takes the turns at uniform current density over the winding's cross-section
-and adds the formula's own correction for round wire, to compare like with like.
-In JSON, infinities and NaN are the strings "inf", "-inf" and "nan". Put --
-before negative numbers.
-
-Exit status: 0 done; 1 a bad input line, a target no number of turns reaches,
-a design too large for a circuit, or a failed read or write; 2 an unknown
-option or a malformed argument, or without arguments no terminal, or TERM
-unset, unknown or dumb; 129 the terminal closed, or SIGHUP; 131 SIGQUIT; 141
-standard output a pipe whose reader has gone; 143 SIGTERM; 255 Ctrl-\ or SIGINT.
-)";
 
 constexpr int kOperandCode = 1;  // getopt_long's code for an operand, with "-" leading optstring
 constexpr int kColumnsCode = 256;
@@ -104,19 +59,13 @@ struct Options {
   std::optional<std::string_view> temperature;
   std::optional<std::string_view> jobs;
   std::vector<std::string_view> operands;
+  DesignArguments design;
+  SweepArguments sweep;
 
   bool reads_standard_input() const {
     return mode == Mode::calc && operands.size() == 1 && operands.front() == "-";
   }
 };
-
-// Prints the one line that a usage error gets, and gives the status for it.
-int usage_error(std::FILE* err, const std::string& problem) {
-  std::fprintf(err, "layerwind: %s; try 'layerwind --help'\n", problem.c_str());
-  return kExitUsage;
-}
-
-std::string quoted(std::string_view text) { return "'" + printable(text) + "'"; }
 
 // Names what getopt_long refused: an unknown long option, a long option given a value it does
 // not take, one lacking its value, or an unknown short option, which may be a negative number.
@@ -145,14 +94,24 @@ std::optional<int> read_options(int argc, char** argv, std::FILE* err, Options& 
                                         {"spice", no_argument, nullptr, kSpiceCode},
                                         {"jobs", required_argument, nullptr, kJobsCode},
                                         {"help", no_argument, nullptr, 'h'},
-                                        {"version", no_argument, nullptr, 'V'},
-                                        {nullptr, 0, nullptr, 0}};
+                                        {"version", no_argument, nullptr, 'V'}};
+  // With the options of --design and of --sweep, and the entry that ends the table.
+  static const std::vector<option> kOptions = [] {
+    std::vector<option> all(std::begin(kLongOptions), std::end(kLongOptions));
+    for (const std::span<const option> more : {design_long_options(), sweep_long_options()}) {
+      all.insert(all.end(), more.begin(), more.end());
+    }
+    all.push_back({nullptr, 0, nullptr, 0});
+    return all;
+  }();
   optind = 0;  // start afresh, also when called more than once
   opterr = 0;  // the messages are ours
   int code;
-  while ((code = getopt_long(argc, argv, "-:ctejhV", kLongOptions, nullptr)) != -1) {
+  while ((code = getopt_long(argc, argv, "-:ctejhV", kOptions.data(), nullptr)) != -1) {
+    if (code != kOperandCode) options.sweep.taking_numbers = false;  // --sweep's numbers end
     switch (code) {
       case kOperandCode:
+        if (take_sweep_operand(optarg, options.sweep)) break;
         options.operands.emplace_back(optarg);
         break;
       case 'c':
@@ -189,10 +148,14 @@ std::optional<int> read_options(int argc, char** argv, std::FILE* err, Options& 
         options.version = true;
         break;
       default:
+        if (take_design_option(code, optarg, options.design)) break;
+        if (take_sweep_option(code, optarg, options.sweep)) break;
         return usage_error(err, unknown_option_problem(argc, argv, code));
     }
   }
-  for (int i = optind; i < argc; ++i) options.operands.emplace_back(argv[i]);  // after "--"
+  for (int i = optind; i < argc; ++i) {  // after "--"
+    if (!take_sweep_operand(argv[i], options.sweep)) options.operands.emplace_back(argv[i]);
+  }
   return std::nullopt;
 }
 
@@ -390,10 +353,47 @@ int run_standard_input(const Options& options, double celsius, std::FILE* in, st
   return run_batch(in, out, err, batch);
 }
 
+// --design, with the options that shape its output.
+int run_design_mode(const Options& options, double celsius, std::FILE* out, std::FILE* err) {
+  if (options.mode != Mode::none) {
+    return usage_error(err, "--design goes with neither --calc nor --turns-for");
+  }
+  if (options.spice) return usage_error(err, "--spice goes with one design, not with --design");
+  if (options.columns && !options.json) return usage_error(err, "--columns goes with --json");
+  DesignOutput output{options.json, {}, celsius};
+  if (auto status = choose_columns(options, DesignSource::design, err, output.columns)) {
+    return *status;
+  }
+  return run_design(options.design, output, out, err);
+}
+
+// --calc with --sweep: the batch's output for the designs of the sweep.
+int run_sweep_mode(const Options& options, double celsius, std::FILE* out, std::FILE* err) {
+  if (options.mode != Mode::calc || options.reads_standard_input()) {
+    return usage_error(err, "--sweep goes with --calc and its six numbers");
+  }
+  if (options.spice) return usage_error(err, "--spice goes with one design, not with --sweep");
+  std::array<double, kNumberCount> n{};
+  if (auto status = read_numbers(options, "--calc", "A B C N RATIO F", err, n)) return *status;
+  BatchOptions batch;
+  batch.json = options.json;
+  if (auto status = choose_columns(options, DesignSource::arguments, err, batch.columns)) {
+    return *status;
+  }
+  batch.exact = options.exact;
+  batch.celsius = celsius;
+  return run_sweep(options.sweep, {n[0], n[1], n[2], n[3], n[4], n[5]}, batch, out, err);
+}
+
 int run_mode(const Options& options, std::FILE* in, std::FILE* out, std::FILE* err) {
-  if (auto status = check_combination(options, err)) return *status;
   double celsius;
   if (auto status = read_temperature(options, err, celsius)) return *status;
+  if (options.sweep.input) return run_sweep_mode(options, celsius, out, err);
+  if (options.sweep.plot || options.sweep.plot_fields) {
+    return usage_error(err, "--plot and --plot-fields go with --sweep");
+  }
+  if (options.design.target) return run_design_mode(options, celsius, out, err);
+  if (auto status = check_combination(options, err)) return *status;
   if (options.mode == Mode::turns) return run_turns(options, celsius, out, err);
   if (options.reads_standard_input()) return run_standard_input(options, celsius, in, out, err);
   return run_calc(options, celsius, out, err);
@@ -406,7 +406,7 @@ int run_command_line(int argc, char** argv, std::FILE* in, std::FILE* out, std::
   if (auto status = read_options(argc, argv, err, options)) return *status;
   if (options.help || options.version) {
     OutputBuffer text(out);
-    text.text(options.help ? kHelp : "layerwind " LAYERWIND_VERSION "\n");
+    text.text(options.help ? help_text() : "layerwind " LAYERWIND_VERSION "\n");
     return finish_output(text, err);
   }
   return run_mode(options, in, out, err);

@@ -97,11 +97,6 @@ bool write_line_number(OutputBuffer& out, const OutputField& field, const Design
   return true;
 }
 
-std::optional<double> value_of(const OutputField& field, const DesignFigures& figures) {
-  if (field.member) return figures.record.*field.member;
-  return field.figure(figures);
-}
-
 // Calls `item(name, value)` for each input a limit changed, in the order of the form.
 template <typename Item>
 void for_each_limited(const DesignFigures& figures, Item item) {
@@ -122,8 +117,16 @@ void write_csv_quoted(OutputBuffer& out, std::string_view text) {
 
 void write_csv_cell(OutputBuffer& out, const OutputField& field, const DesignFigures& figures) {
   switch (field.kind) {
+    case FieldKind::text:
+      out.character('"');
+      write_csv_quoted(out, field.text(figures));
+      out.character('"');
+      return;
+    case FieldKind::flag:
+      out.text(figure_of(field, figures).value_or(0) != 0 ? "true" : "false");
+      return;
     case FieldKind::number:
-      if (const std::optional<double> value = value_of(field, figures)) out.number(*value);
+      if (const std::optional<double> value = figure_of(field, figures)) out.number(*value);
       return;
     case FieldKind::sentences:
       out.character('"');
@@ -181,8 +184,14 @@ void write_json_number(OutputBuffer& out, double value) {
 
 void write_json_value(OutputBuffer& out, const OutputField& field, const DesignFigures& figures) {
   switch (field.kind) {
+    case FieldKind::text:
+      write_json_string(out, field.text(figures));
+      return;
+    case FieldKind::flag:
+      out.text(figure_of(field, figures).value_or(0) != 0 ? "true" : "false");
+      return;
     case FieldKind::number:
-      if (const std::optional<double> value = value_of(field, figures)) {
+      if (const std::optional<double> value = figure_of(field, figures)) {
         write_json_number(out, *value);
       } else {
         out.text("null");

@@ -123,22 +123,30 @@ void write_loss_lines(OutputBuffer& out, const DesignFigures& figures) {
                       "at test frequency, by the field method");
 }
 
-// "Warning: " and the sentence, its words wrapped to lines of at most 79 characters where
-// they allow, the lines after the first indented under the first word.
 void write_warning(OutputBuffer& out, std::string_view sentence) {
-  constexpr std::string_view kLead = "Warning: ";
+  write_wrapped(out, sentence, "Warning: ", "         ");
+}
+
+void write_warning_lines(OutputBuffer& out, const DesignFigures& figures) {
+  for (const Warning& warning : figures.warnings) write_warning(out, warning.text);
+}
+
+}  // namespace
+
+void write_wrapped(OutputBuffer& out, std::string_view text, std::string_view first_lead,
+                   std::string_view lead) {
   constexpr std::size_t kWidth = 79;
-  std::size_t column = kLead.size();
-  out.text(kLead);
+  std::size_t column = first_lead.size();
+  out.text(first_lead);
   bool first_word = true;
-  while (!sentence.empty()) {
-    const std::size_t blank = sentence.find(' ');
-    const std::string_view word = sentence.substr(0, blank);
-    sentence = blank == std::string_view::npos ? std::string_view() : sentence.substr(blank + 1);
+  while (!text.empty()) {
+    const std::size_t blank = text.find(' ');
+    const std::string_view word = text.substr(0, blank);
+    text = blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1);
     if (!first_word && column + 1 + word.size() > kWidth) {
       out.character('\n');
-      out.text(std::string(kLead.size(), ' '));
-      column = kLead.size();
+      out.text(lead);
+      column = lead.size();
     } else if (!first_word) {
       out.character(' ');
       ++column;
@@ -149,12 +157,6 @@ void write_warning(OutputBuffer& out, std::string_view sentence) {
   }
   out.character('\n');
 }
-
-void write_warning_lines(OutputBuffer& out, const DesignFigures& figures) {
-  for (const Warning& warning : figures.warnings) write_warning(out, warning.text);
-}
-
-}  // namespace
 
 std::string limit_notices(const DesignFigures& figures) {
   std::string notices;

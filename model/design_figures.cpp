@@ -5,15 +5,11 @@
 
 namespace layerwind {
 
-DesignFigures design_figures(const DesignInputs& given, const FigureRequest& request) {
-  DesignFigures figures;
-  figures.given = given;
+namespace {
+
+void add_figures(DesignFigures& figures, const FigureRequest& request) {
   figures.computed = request;
-  DesignRecord& record = figures.record;
-  set_inputs(record, given);
-  limit_inputs(record);
-  CalculationScratch scratch;
-  calculate_record(record, scratch);
+  const DesignRecord& record = figures.record;
   if (request.exact) figures.exact = exact_inductance_of(record);
   if (request.wire) figures.wire = wire_figures(record, request.celsius);
   if (request.loss) figures.loss = field_loss(record, copper::resistivity_at(request.celsius));
@@ -22,6 +18,27 @@ DesignFigures design_figures(const DesignInputs& given, const FigureRequest& req
         request.exact ? std::optional(figures.exact.inductance_exact_uh) : std::nullopt;
     figures.warnings = warnings(record, request.celsius, exact);
   }
+}
+
+}  // namespace
+
+DesignFigures design_figures(const DesignInputs& given, const FigureRequest& request) {
+  DesignFigures figures;
+  figures.given = given;
+  DesignRecord& record = figures.record;
+  set_inputs(record, given);
+  limit_inputs(record);
+  CalculationScratch scratch;
+  calculate_record(record, scratch);
+  add_figures(figures, request);
+  return figures;
+}
+
+DesignFigures figures_of_record(const DesignRecord& calculated, const FigureRequest& request) {
+  DesignFigures figures;
+  figures.given = inputs_of(calculated);
+  figures.record = calculated;
+  add_figures(figures, request);
   return figures;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "model/copper.h"
@@ -13,6 +14,7 @@
 #include "model/field_loss.h"
 #include "model/warnings.h"
 #include "model/wire_figures.h"
+#include "model/wound_coil.h"
 
 namespace layerwind {
 
@@ -23,6 +25,15 @@ struct FigureRequest {
   bool loss = false;      // the loss resistance and Q by the field method (a few ms a design)
   bool warnings = false;  // with the exact inductance's when that is asked for too
   double celsius = copper::kReferenceCelsius;  // the temperature of the copper
+};
+
+// What a coil the design search found has beyond any design: its wire and how to wind it.
+struct DesignedCoil {
+  std::string wire;  // as --wire names it: "awg:20", "mm:1.000"
+  double overall_mm = 0;
+  bool overall_estimated = false;
+  double target_error_percent = 0;  // UH over the target, less one, in per cent
+  WindingPlan plan;
 };
 
 struct DesignFigures {
@@ -36,12 +47,18 @@ struct DesignFigures {
   std::vector<Warning> warnings;
 
   // Where the design came from, for the fields that say so.
-  double line = 0;       // the line of standard input it was read from
-  double target_uh = 0;  // the inductance its turns were found for
+  double line = 0;        // the line of standard input it was read from
+  double target_uh = 0;   // the inductance its turns were found for
+  DesignedCoil designed;  // for a coil the design search found
 };
 
 // `given` brought within the limits and calculated, with the figures `request` asks for.
 DesignFigures design_figures(const DesignInputs& given, const FigureRequest& request);
+
+// The figures `request` asks for of a record already calculated, as it stands: a wound coil's
+// record keeps a wire ratio above the form's 0.9, which the limits would change. Its inputs
+// are also the ones given, so no limit is reported.
+DesignFigures figures_of_record(const DesignRecord& calculated, const FigureRequest& request);
 
 // Whether the limits changed the input of `given` that `member` of DesignInputs holds.
 bool was_limited(const DesignFigures& figures, double DesignInputs::*given);

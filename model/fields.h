@@ -92,6 +92,8 @@ enum class FieldKind : unsigned char {
   number,     // a real at full precision; infinities and NaN as inf, -inf and nan
   sentences,  // the warnings: a list of sentences
   limited,    // the inputs a limit changed, each with the value it was given
+  text,       // a name: a JSON string, a CSV cell quoted where it must be
+  flag,       // yes or no: JSON true or false, CSV true or false
 };
 
 // What a field needs beyond the calculation, so that a run computes only what it writes.
@@ -103,6 +105,7 @@ enum class FieldNeeds : unsigned char {
   warnings,  // the warnings
   line,      // only designs read from standard input have one
   target,    // only a design found for a target inductance has one
+  design,    // only a coil the design search found has one
 };
 
 // A figure of a design, or nothing where the design has none (no AWG size is near a wire
@@ -116,7 +119,9 @@ struct OutputField {
   FieldKind kind = FieldKind::number;
   FieldNeeds needs = FieldNeeds::calculation;
   double DesignRecord::*member = nullptr;            // an input or result of the record, or else
-  Figure (*figure)(const DesignFigures&) = nullptr;  // a figure computed from them
+  Figure (*figure)(const DesignFigures&) = nullptr;  // a figure computed from them (1 or 0 for
+                                                     // a flag), or else
+  std::string_view (*text)(const DesignFigures&) = nullptr;  // the text of a text field
 };
 
 consteval OutputField record_output(const InputField& input, std::string_view unit,
@@ -142,9 +147,32 @@ inline constexpr OutputField kOutputFields[] = {
     {"line", "", "the line of standard input the design was read from, counting blank and "
      "comment lines (designs from standard input only)", FieldKind::number, FieldNeeds::line,
      nullptr, [](const DesignFigures& f) -> Figure { return f.line; }},
-    {"target_uh", "uH", "the inductance the turns were found for (--turns-for only)",
+    {"target_uh", "uH", "the inductance the turns were found for (--turns-for and --design)",
      FieldKind::number, FieldNeeds::target, nullptr,
      [](const DesignFigures& f) -> Figure { return f.target_uh; }},
+    {"wire", "", "the wire's size as --wire names it: awg:20, swg:21, mm:1.000 (--design "
+     "only)", FieldKind::text, FieldNeeds::design, nullptr, nullptr,
+     [](const DesignFigures& f) -> std::string_view { return f.designed.wire; }},
+    {"overall_diameter_mm", "mm", "the wire's diameter over the enamel, the pitch of the "
+     "turns: the greatest its grade allows, or as measured (--design only)", FieldKind::number,
+     FieldNeeds::design, nullptr,
+     [](const DesignFigures& f) -> Figure { return f.designed.overall_mm; }},
+    {"overall_estimated", "", "whether overall_diameter_mm is interpolated from the metric "
+     "sizes around the wire rather than published or measured (--design only)",
+     FieldKind::flag, FieldNeeds::design, nullptr,
+     [](const DesignFigures& f) -> Figure { return f.designed.overall_estimated ? 1 : 0; }},
+    {"target_error_percent", "%", "inductance_uh over target_uh, less one (--design only)",
+     FieldKind::number, FieldNeeds::design, nullptr,
+     [](const DesignFigures& f) -> Figure { return f.designed.target_error_percent; }},
+    {"winding_turns_per_layer", "", "how to wind it: the whole turns that fit across the "
+     "length in a layer (--design only)", FieldKind::number, FieldNeeds::design, nullptr,
+     [](const DesignFigures& f) -> Figure { return f.designed.plan.turns_per_layer; }},
+    {"winding_whole_layers", "", "the whole layers of them (--design only)", FieldKind::number,
+     FieldNeeds::design, nullptr,
+     [](const DesignFigures& f) -> Figure { return f.designed.plan.whole_layers; }},
+    {"winding_last_layer_turns", "", "the turns of a last, partial layer; 0 when there is none "
+     "(--design only)", FieldKind::number, FieldNeeds::design, nullptr,
+     [](const DesignFigures& f) -> Figure { return f.designed.plan.last_layer_turns; }},
     record_output(input_field(&DesignRecord::A), "mm",
                   "inside diameter of the winding, as the limits leave it"),
     record_output(input_field(&DesignRecord::B), "mm", "outside diameter of the winding"),
@@ -217,6 +245,12 @@ inline constexpr OutputField kOutputFields[] = {
      FieldKind::limited},
 };
 // clang-format on
+
+// The figure of a number or flag field of a design.
+inline Figure figure_of(const OutputField& field, const DesignFigures& figures) {
+  if (field.member) return figures.record.*field.member;
+  return field.figure ? field.figure(figures) : std::nullopt;
+}
 
 // The field called `name`, or nullptr.
 constexpr const OutputField* find_output_field(std::string_view name) {

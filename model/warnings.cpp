@@ -67,8 +67,16 @@ void add(std::vector<Warning>& list, WarningKind kind,
   list.push_back({kind, std::move(text)});
 }
 
+// Wire wound at a size's own diameters comes back from the calculation with DIA a rounding
+// away from its bare diameter, which is no cause for a warning: a figure must pass a limit by
+// more than that share of it.
+constexpr double kRoundingShare = 1e-9;
+
 void check_tables(std::vector<Warning>& list, double dia) {
-  if (!finite(dia) || (dia >= wire::kThinnestMetricMm && dia <= wire::kThickestMetricMm)) return;
+  if (!finite(dia) || (dia >= wire::kThinnestMetricMm * (1 - kRoundingShare) &&
+                       dia <= wire::kThickestMetricMm * (1 + kRoundingShare))) {
+    return;
+  }
   const bool thick = dia > wire::kThickestMetricMm;
   const int awg_end = thick ? wire::kThickestAwg : wire::kThinnestAwg;
   const double awg_end_mm = wire::awg_diameter_mm(awg_end);
@@ -83,20 +91,20 @@ void check_tables(std::vector<Warning>& list, double dia) {
 }
 
 // RATIO against DIA over the overall diameter of grade 1 (the highest ratio enamelled wire
-// gives) and of grade 3 (the lowest).
+// gives) and of grade 3 (the lowest); the ratio must pass the grade's by more than rounding.
 void check_enamel(std::vector<Warning>& list, double dia, double ratio, double pitch) {
   const auto estimated = [](const wire::OverallDiameter& overall) {
     return overall.estimated ? ", estimated" : "";
   };
   const auto thinnest = wire::overall_diameter(dia, wire::kThinnestGrade);
-  if (thinnest && ratio > dia / thinnest->mm) {
+  if (thinnest && ratio > dia / thinnest->mm * (1 + kRoundingShare)) {
     add(list, WarningKind::ratio_above_grade_1,
         {"The wire ratio ", figure(ratio), " is above what grade 1 enamel gives on ", figure(dia),
          " mm wire (", figure(dia / thinnest->mm), estimated(*thinnest),
          "): enamelled wire of this size is thicker than the ", figure(pitch), " mm pitch."});
   }
   const auto thickest = wire::overall_diameter(dia, wire::kThickestGrade);
-  if (thickest && ratio < dia / thickest->mm) {
+  if (thickest && ratio < dia / thickest->mm * (1 - kRoundingShare)) {
     add(list, WarningKind::ratio_below_grade_3,
         {"The wire ratio ", figure(ratio), " is below what grade 3 enamel gives on ", figure(dia),
          " mm wire (", figure(dia / thickest->mm), estimated(*thickest),

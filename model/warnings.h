@@ -30,6 +30,8 @@ enum class WarningKind {
                            // the thinnest enamel is thicker than the pitch
   ratio_below_grade_3,     // RATIO below DIA over grade 3's overall diameter: the turns lie
                            // farther apart than the thickest enamel would put them
+  target_missed,           // given by the design search: whole turns on a given former miss
+                           // the target inductance by more than 0.5 %
 };
 
 struct Warning {

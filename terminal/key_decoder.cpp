@@ -1,6 +1,9 @@
 #include "terminal/key_decoder.h"
 
 #include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <utility>
 
 namespace layerwind {
@@ -8,6 +11,7 @@ namespace {
 
 constexpr unsigned char kEscape = 27;
 constexpr unsigned char kBreak = 28;  // Ctrl-\: the terminal's stand-in for Ctrl-Break
+constexpr unsigned char kBell = 7;    // ends an OSC string, as xterm allows
 
 // Alt with a key, as the PC BIOS reports it: Esc followed by the key's character.
 // Letters of either case give the same code, as Alt-Shift-letter does on the PC.
@@ -66,51 +70,97 @@ bool is_printable(unsigned char byte) { return byte >= 0x20 && byte <= 0x7e; }
 // ECMA-48 parameter (0x30-0x3F) and intermediate (0x20-0x2F) bytes.
 bool is_sequence_middle(unsigned char byte) { return byte >= 0x20 && byte <= 0x3f; }
 bool is_sequence_final(unsigned char byte) { return byte >= 0x40 && byte <= 0x7e; }
+// The bytes after Esc that open a string running to its terminator: OSC, DCS and APC,
+// the strings terminals send in their replies.
+bool opens_string(unsigned char byte) { return byte == ']' || byte == 'P' || byte == '_'; }
+
+enum class TableMatch {
+  None,      // no sequence of the table begins so
+  Prefix,    // the start of at least one sequence, and not a whole one
+  Complete,  // a whole sequence, and the start of no longer one
+  Ambiguous  // a whole sequence, and the start of a longer one too
+};
+
+TableMatch match(const KeySequences& sequences, const std::string& bytes) {
+  auto at = sequences.lower_bound(bytes);
+  if (at == sequences.end() || !at->first.starts_with(bytes)) return TableMatch::None;
+  if (at->first.size() > bytes.size()) return TableMatch::Prefix;
+  ++at;
+  const bool longer = at != sequences.end() && at->first.starts_with(bytes);
+  return longer ? TableMatch::Ambiguous : TableMatch::Complete;
+}
 
 }  // namespace
 
+KeyDecoder::KeyDecoder(KeySequences sequences, int escape_delay)
+    : sequences_(std::move(sequences)), escape_delay_(escape_delay) {}
+
+// The key table is looked at first, from a byte between keys on; the grammar of terminal
+// sequences reads whatever the table turns out to have no use for.
 void KeyDecoder::feed(unsigned char byte) {
+  if (stage_ != Stage::Ground) {
+    feed_unclaimed(byte);
+    return;
+  }
+  pending_ += static_cast<char>(byte);
+  switch (match(sequences_, pending_)) {
+    case TableMatch::Complete:
+      keys_.push_back(sequences_.at(pending_));
+      pending_.clear();
+      return;
+    case TableMatch::Prefix:
+    case TableMatch::Ambiguous:
+      return;
+    case TableMatch::None:
+      replay_pending();
+      return;
+  }
+}
+
+// The first byte goes to the grammar directly, since the table has no sequence beginning
+// with all of them; the rest go through feed(), where the table may claim a later start.
+void KeyDecoder::replay_pending() {
+  const std::string bytes = std::exchange(pending_, {});
+  if (bytes.empty()) return;
+  feed_unclaimed(static_cast<unsigned char>(bytes[0]));
+  for (size_t i = 1; i < bytes.size(); ++i) feed(static_cast<unsigned char>(bytes[i]));
+}
+
+void KeyDecoder::feed_unclaimed(unsigned char byte) {
   switch (stage_) {
     case Stage::Ground:
-      ground_byte(byte);
+      if (byte == kEscape) {
+        stage_ = Stage::Escape;
+      } else if (byte == kBreak) {
+        keys_.push_back(KeyEvent::ctrl_break());
+      } else {
+        keys_.push_back(KeyEvent::character(byte));
+      }
       return;
     case Stage::Escape:
       escape_byte(byte);
       return;
-    case Stage::ControlString:
+    case Stage::Csi:
+      csi_byte(byte);
+      return;
     case Stage::ShiftThree:
-      if (is_sequence_middle(byte) && (stage_ == Stage::ControlString || byte >= 0x30)) {
-        sequence_has_content_ = true;
-      } else if (is_sequence_final(byte) || is_printable(byte)) {
-        stage_ = Stage::Ground;  // a whole sequence nobody knows: dropped
-      } else {
-        // A control code cannot be part of a sequence: the broken sequence is dropped
-        // and the code counts on its own, so a Ctrl-Break is never lost.
-        stage_ = Stage::Ground;
-        ground_byte(byte);
-      }
+      shift_three_byte(byte);
+      return;
+    case Stage::String:
+    case Stage::StringEscape:
+      string_byte(byte);
+      return;
+    case Stage::MouseReport:
+      mouse_byte(byte);
       return;
   }
 }
 
-void KeyDecoder::ground_byte(unsigned char byte) {
-  if (byte == kEscape) {
-    stage_ = Stage::Escape;
-  } else if (byte == kBreak) {
-    keys_.push_back(KeyEvent::ctrl_break());
-  } else {
-    keys_.push_back(KeyEvent::character(byte));
-  }
-}
-
 void KeyDecoder::escape_byte(unsigned char byte) {
-  if (byte == kEscape) {
-    keys_.push_back(KeyEvent::character(kEscape));  // Esc twice: the first stands alone
-    return;
-  }
-  if (byte == '[' || byte == 'O') {
-    stage_ = byte == '[' ? Stage::ControlString : Stage::ShiftThree;
-    sequence_has_content_ = false;
+  if (byte == '[' || byte == 'O' || opens_string(byte)) {
+    stage_ = byte == '[' ? Stage::Csi : byte == 'O' ? Stage::ShiftThree : Stage::String;
+    introducer_ = byte;
+    has_content_ = false;
     return;
   }
   stage_ = Stage::Ground;
@@ -122,30 +172,99 @@ void KeyDecoder::escape_byte(unsigned char byte) {
     keys_.push_back(KeyEvent::extended(*scan));
     return;
   }
+  // Esc twice, or Esc and a code that follows nothing: the Esc stands alone.
   keys_.push_back(KeyEvent::character(kEscape));
-  ground_byte(byte);
+  feed(byte);
 }
 
-void KeyDecoder::feed_decoded(KeyEvent key) {
-  settle();
-  keys_.push_back(key);
+void KeyDecoder::csi_byte(unsigned char byte) {
+  if (is_sequence_middle(byte)) {
+    has_content_ = true;
+  } else if (is_sequence_final(byte)) {
+    stage_ = Stage::Ground;  // a whole sequence nobody knows: dropped
+    if (byte == 'M' && !has_content_) {
+      stage_ = Stage::MouseReport;  // X10 form: button, column and row as raw bytes
+      mouse_bytes_left_ = 3;
+    }
+  } else {
+    restart_with(byte);
+  }
 }
 
-void KeyDecoder::feed_unknown() { settle(); }
+void KeyDecoder::shift_three_byte(unsigned char byte) {
+  if (byte >= 0x30 && byte <= 0x3f) {
+    has_content_ = true;
+  } else if (is_printable(byte)) {
+    stage_ = Stage::Ground;  // a whole sequence nobody knows: dropped
+  } else {
+    restart_with(byte);
+  }
+}
+
+void KeyDecoder::string_byte(unsigned char byte) {
+  if (stage_ == Stage::StringEscape) {
+    stage_ = Stage::Ground;
+    if (byte == '\\') return;  // the string terminator: the whole string dropped
+    feed(kEscape);             // any other Esc cuts the string short and begins anew
+    feed(byte);
+    return;
+  }
+  if (byte == kBell) {
+    stage_ = Stage::Ground;
+  } else if (byte == kEscape) {
+    stage_ = Stage::StringEscape;
+  } else if (byte < 0x20 || byte == 0x7f) {
+    restart_with(byte);
+  } else {
+    has_content_ = true;  // text, UTF-8 included
+  }
+}
+
+void KeyDecoder::mouse_byte(unsigned char byte) {
+  // A report's bytes are 32 and up, so a control code is typed, not reported.
+  if (byte < 0x20) {
+    restart_with(byte);
+  } else if (--mouse_bytes_left_ == 0) {
+    stage_ = Stage::Ground;
+  }
+}
+
+// A control code cannot be part of a sequence: the broken sequence is dropped and the code
+// counts on its own, so a Ctrl-Break is never lost.
+void KeyDecoder::restart_with(unsigned char byte) {
+  stage_ = Stage::Ground;
+  feed(byte);
+}
 
 void KeyDecoder::timeout(int elapsed_milliseconds) {
-  if (elapsed_milliseconds >= kQuietMilliseconds) settle();
+  if (elapsed_milliseconds < escape_delay_) return;
+  // Everything fed has been quiet for long enough: settle it all. The bytes the table was
+  // holding may leave the grammar, or the table, waiting again, but each round uses some up.
+  while (waiting()) {
+    if (!pending_.empty()) {
+      if (match(sequences_, pending_) == TableMatch::Ambiguous) {
+        keys_.push_back(sequences_.at(std::exchange(pending_, {})));
+      } else {
+        replay_pending();
+      }
+    }
+    settle();
+  }
 }
 
 void KeyDecoder::settle() {
-  const Stage state = std::exchange(stage_, Stage::Ground);
-  if (state == Stage::Escape) {
+  const Stage stage = std::exchange(stage_, Stage::Ground);
+  if (stage == Stage::Escape || stage == Stage::StringEscape) {
     keys_.push_back(KeyEvent::character(kEscape));
-  } else if (state == Stage::ControlString && !sequence_has_content_) {
-    keys_.push_back(KeyEvent::extended(*alt_scan_code('[')));  // Esc [ alone is Alt-[
-  } else if (state == Stage::ShiftThree && !sequence_has_content_) {
-    keys_.push_back(KeyEvent::extended(*alt_scan_code('O')));  // Esc O alone is Alt-O
+    return;
   }
+  // An introducer with nothing after it was Alt with that key: Esc [ is Alt-[, Esc O is
+  // Alt-O, Esc ] is Alt-], Esc P is Alt-P. Anything longer was cut short and drops.
+  const bool introducer_alone =
+      (stage == Stage::Csi || stage == Stage::ShiftThree || stage == Stage::String) &&
+      !has_content_;
+  if (!introducer_alone) return;
+  if (auto scan = alt_scan_code(introducer_)) keys_.push_back(KeyEvent::extended(*scan));
 }
 
 std::optional<KeyEvent> KeyDecoder::take() {
@@ -155,9 +274,31 @@ std::optional<KeyEvent> KeyDecoder::take() {
   return key;
 }
 
+bool KeyDecoder::take_first(KeyEvent key) {
+  for (auto at = keys_.begin(); at != keys_.end(); ++at) {
+    if (at->kind == key.kind && at->code == key.code) {
+      keys_.erase(at);
+      return true;
+    }
+  }
+  return false;
+}
+
 void KeyDecoder::clear() {
   keys_.clear();
+  pending_.clear();
   stage_ = Stage::Ground;
+}
+
+int escape_delay_from(const char* escdelay) {
+  if (escdelay == nullptr || *escdelay < '0' || *escdelay > '9') {
+    return KeyDecoder::kDefaultEscapeDelay;
+  }
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(escdelay, &end, 10);
+  if (errno != 0 || *end != '\0' || value > INT_MAX) return KeyDecoder::kDefaultEscapeDelay;
+  return static_cast<int>(value);
 }
 
 }  // namespace layerwind

@@ -1,65 +1,96 @@
-// Turns the codes the terminal library hands over into keys. The library decodes the
-// escape sequences its terminal description knows; this decoder deals with the rest, so
-// that one press is always one key: a bare Esc, Esc with a printable character (Alt with
-// that key), and sequences the library did not recognise, which are dropped whole.
+// Turns the bytes the terminal sends into keys, so that one press is always one key: the
+// sequences the terminal's description names (cursor keys, function keys...), a bare Esc,
+// Esc with a printable character (Alt with that key), and everything else a terminal may
+// send on its own, which is dropped whole: control sequences nobody knows, mouse reports
+// (the SGR form is a control sequence; the X10 form is Esc [ M and three raw bytes), and
+// the strings of terminal replies (OSC, DCS and APC, up to their terminator).
 //
-// A pure parser: it is fed one code at a time and told how long the input has been quiet,
+// A pure parser: it is fed one byte at a time and told how long the input has been quiet,
 // and it never looks at a clock or a terminal.
 #pragma once
 
+#include <cstddef>
 #include <deque>
+#include <map>
 #include <optional>
+#include <string>
 
 #include "console/terminal.h"
 
 namespace layerwind {
 
+// The sequences a terminal sends for its keys, each with the key it stands for.
+using KeySequences = std::map<std::string, KeyEvent>;
+
 class KeyDecoder {
  public:
-  // How long the input must stay quiet after Esc, or inside a sequence, before the decoder
-  // stops waiting for the rest.
-  static constexpr int kQuietMilliseconds = 25;
+  // How long, by default, the input must stay quiet after Esc or inside a sequence before
+  // the decoder stops waiting for the rest: long enough for a sequence split by a slow
+  // link, short enough that a lone Esc still acts at once.
+  static constexpr int kDefaultEscapeDelay = 100;
+
+  explicit KeyDecoder(KeySequences sequences = {}, int escape_delay = kDefaultEscapeDelay);
 
   // One byte of input, 0 to 255.
   void feed(unsigned char byte);
 
-  // A key the terminal library decoded itself. It ends any sequence being read.
-  void feed_decoded(KeyEvent key);
-
-  // A key the terminal library decoded that has no meaning here: it still ends whatever
-  // sequence was being read.
-  void feed_unknown();
-
-  // The input has been quiet for `elapsed_milliseconds` since the last code fed.
+  // The input has been quiet for `elapsed_milliseconds` since the last byte fed.
   void timeout(int elapsed_milliseconds);
 
+  // Milliseconds of quiet after which an incomplete sequence is given up.
+  int escape_delay() const { return escape_delay_; }
+
   // True while the decoder holds an incomplete sequence and needs more input or a timeout.
-  bool waiting() const { return stage_ != Stage::Ground; }
+  bool waiting() const { return !pending_.empty() || stage_ != Stage::Ground; }
 
   // True when a decoded key is waiting to be taken.
   bool has_key() const { return !keys_.empty(); }
+  std::size_t keys_waiting() const { return keys_.size(); }
 
   // The next decoded key, in the order typed.
   std::optional<KeyEvent> take();
+
+  // Takes the first decoded key of the kind and code of `key` out of the order, leaving the
+  // others waiting; false when there is none.
+  bool take_first(KeyEvent key);
 
   // Forgets the keys decoded and any incomplete sequence.
   void clear();
 
  private:
   enum class Stage {
-    Ground,         // between keys
-    Escape,         // after a lone Esc
-    ControlString,  // inside ESC [ ... (parameters and intermediates until a final byte)
-    ShiftThree,     // after ESC O, before its one final byte
+    Ground,        // between keys
+    Escape,        // after a lone Esc
+    Csi,           // inside Esc [ ... (parameters and intermediates until a final byte)
+    ShiftThree,    // after Esc O, before its one final byte
+    String,        // inside an OSC, DCS or APC string, until BEL or Esc backslash
+    StringEscape,  // Esc inside a string: a backslash ends it
+    MouseReport,   // the three raw bytes after Esc [ M
   };
 
-  void settle();  // gives up on an incomplete sequence: a lone Esc is a key, the rest drop
-  void ground_byte(unsigned char byte);
+  void feed_unclaimed(unsigned char byte);  // a byte the key table has no use for
   void escape_byte(unsigned char byte);
+  void csi_byte(unsigned char byte);
+  void shift_three_byte(unsigned char byte);
+  void string_byte(unsigned char byte);
+  void mouse_byte(unsigned char byte);
+  void restart_with(unsigned char byte);  // drops the sequence; the byte counts on its own
+  void replay_pending();                  // the table gave up: the grammar reads the bytes
+  void settle();  // gives up on an incomplete sequence: a lone Esc is a key, the rest drop
 
+  KeySequences sequences_;
+  int escape_delay_;
+  std::string pending_;  // bytes that may still become a sequence of the table
   Stage stage_ = Stage::Ground;
-  bool sequence_has_content_ = false;  // anything after ESC [ yet
+  bool has_content_ = false;      // anything after the introducer yet
+  unsigned char introducer_ = 0;  // the byte after Esc that began the sequence
+  int mouse_bytes_left_ = 0;
   std::deque<KeyEvent> keys_;
 };
+
+// The escape delay the user asks for with ESCDELAY (milliseconds, a whole number of zero or
+// more, as terminal programs read it), or KeyDecoder::kDefaultEscapeDelay when it is unset
+// or not such a number.
+int escape_delay_from(const char* escdelay);
 
 }  // namespace layerwind

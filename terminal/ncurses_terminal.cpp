@@ -4,31 +4,28 @@
 // member calls; the functions themselves are all we need.
 #define NCURSES_NOMACROS
 #include <curses.h>
-#include <poll.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <variant>
 
 #include "console/program_exit.h"
 #include "terminal/cell_style.h"
+#include "terminal/job_control.h"
 #include "terminal/key_decoder.h"
+#include "terminal/key_input.h"
 #include "terminal/session.h"
 #include "terminal/terminfo_keys.h"
 #include "terminal/update_composer.h"
 
 namespace layerwind {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // The smallest terminal the screen fits on.
 bool fits(int rows, int columns) { return rows >= kScreenRows && columns >= kScreenColumns; }
@@ -101,41 +98,35 @@ std::optional<TerminfoStrings> composable_strings(int colours, CursorAddresses& 
   return strings;
 }
 
-// Writes all of `bytes`, however the system splits the write; gives up on an error, when
-// the terminal has gone away and the key wait is about to notice.
-void write_all(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    done += static_cast<size_t>(written);
-  }
+// NO_COLOR set and not empty asks for no colour: the monochrome form is drawn.
+bool colour_refused() {
+  const char* no_colour = std::getenv("NO_COLOR");
+  return no_colour != nullptr && *no_colour != '\0';
 }
 
 // What the terminal shows, as far as the backend knows.
-struct Unknown {};      // at start, after a resize, a stop or a continue
+struct Unknown {};      // at start, after a resize, a stop or a continue, or a failed write
 struct SizeMessage {};  // the request for a larger terminal
 using Picture = std::variant<Unknown, SizeMessage, Screen>;
 
 }  // namespace
 
 struct NcursesTerminal::State {
-  State() {
+  State() : input(STDIN_FILENO, KeyDecoder()) {
     session.before_give_back = [this] { hand_back_to_ncurses(); };
   }
   // While every member the hand-back uses is still there.
   ~State() { session.give_back(); }
 
-  void set_modes();
+  void set_up();
 
   std::optional<KeyEvent> take_signals();
-  void stop();
-  void read_codes();
-  bool wait_for_input();  // false when the terminal has gone away
+  std::optional<KeyEvent> next_decoded_key();
+  bool suspend(Stopping who);
   void resize();
 
   void paint();
+  void sent(Sent outcome, Picture shown_now);
   void compose_update(const Screen& shown);
   void paint_with_ncurses();
   void hand_back_to_ncurses();
@@ -143,18 +134,18 @@ struct NcursesTerminal::State {
   void show_size_message();
   chtype look(const Cell& cell);
   short new_pair(int foreground, int background);
-  void flush();
-  int milliseconds_since_input() const;
+  Sent flush();
   static bool too_small() { return !fits(LINES, COLS); }
 
   TerminalSession session;
+  KeyInput input;
+  std::optional<unsigned char> suspend_key;
+  bool repaint_due = false;          // after a resize or a continue
+  std::optional<Stopping> stop_due;  // SIGTSTP, or the suspend key while keys are held
 
   int colours = 0;
   std::array<std::array<short, 8>, 16> pairs{};  // 0 until allocated
   short pairs_made = 0;
-  std::unordered_map<int, KeyEvent> keys;
-  KeyDecoder decoder;
-  Clock::time_point last_input = Clock::now();
 
   std::optional<Screen> wanted;  // the screen last asked for
   Picture on_terminal;
@@ -167,36 +158,26 @@ struct NcursesTerminal::State {
   Position ncurses_cursor;  // where ncurses' last update left the cursor
 };
 
-void NcursesTerminal::State::set_modes() {
-  raw();  // Ctrl-C, Ctrl-\, Ctrl-S and Ctrl-Q arrive as characters
-  noecho();
-  nonl();  // Enter arrives as 13
-  intrflush(stdscr, FALSE);
-  // Every update is drawn whole, in one write: ncurses would otherwise poll for typed-ahead
-  // keys during each one and break it off, half drawn, when it found some.
+void NcursesTerminal::State::set_up() {
+  // Every update is drawn whole: ncurses would otherwise poll for typed-ahead keys during
+  // each one and break it off, half drawn, when it found some.
   typeahead(-1);
-  keypad(stdscr, TRUE);
-  nodelay(stdscr, TRUE);  // the key wait blocks in poll(), never inside ncurses
-  set_escdelay(KeyDecoder::kQuietMilliseconds);
   scrollok(stdscr, FALSE);
-  if (has_colors() && start_color() == OK) {
+  if (!colour_refused() && has_colors() && start_color() == OK) {
     colours = COLORS;
     // Every cell has a colour pair of its own; pair 0, which ncurses falls back to after
     // each update, stays the terminal's default and costs the fewest bytes to return to.
     use_default_colors();
   }
-  keys = terminfo_key_table(curses_key_code);
+  // The terminal's keys in the sequences of keypad mode, which ncurses now asks for.
+  keypad(stdscr, TRUE);
+  input = KeyInput(STDIN_FILENO, KeyDecoder(terminfo_key_sequences(terminfo_key_string),
+                                            escape_delay_from(std::getenv("ESCDELAY"))));
+  suspend_key = session.suspend_key();
   if (auto cup = plain_capability("cup")) {
     addresses.emplace(std::move(*cup));
     strings = composable_strings(colours, *addresses);
   }
-  // Until endwin() has been called once, ncurses flushes its output after every cursor
-  // movement: an update of several rows would leave in as many writes. Calling it now,
-  // before anything is drawn, and taking the program's modes straight back, lets every
-  // later update leave in one write.
-  endwin();
-  reset_prog_mode();
-  keypad(stdscr, TRUE);  // endwin() left keypad mode: back into it before the first key
 }
 
 std::unique_ptr<NcursesTerminal> NcursesTerminal::open() {
@@ -210,7 +191,7 @@ std::unique_ptr<NcursesTerminal> NcursesTerminal::open() {
     std::fprintf(stderr, "%s\n", problem.c_str());
     return nullptr;
   }
-  state->set_modes();
+  state->set_up();
   return std::unique_ptr<NcursesTerminal>(new NcursesTerminal(std::move(state)));
 }
 
@@ -265,14 +246,31 @@ void NcursesTerminal::State::paint() {
   } else {
     paint_with_ncurses();
   }
-  on_terminal = *wanted;
+}
+
+// Only what the terminal took is recorded as shown. After a write that did not go out
+// whole, nothing on the terminal is known, and the next update repaints it all; after one
+// that a signal cut short, the program ends.
+void NcursesTerminal::State::sent(Sent outcome, Picture shown_now) {
+  if (outcome == Sent::All) {
+    on_terminal = std::move(shown_now);
+    return;
+  }
+  on_terminal = Unknown{};
+  drawn.reset();
+  clearok(curscr, TRUE);
+  if (outcome == Sent::Ended) {
+    throw ProgramExit{kSignalStatusBase + session.signals().ending_signal().value_or(SIGTERM)};
+  }
+  // Lost: the key wait is about to find the terminal gone.
 }
 
 void NcursesTerminal::State::compose_update(const Screen& shown) {
   ComposedUpdate update =
       layerwind::compose_update(shown, *wanted, *strings, composed_pen.value_or(CellStyle{}));
-  write_all(fileno(session.output()), update.bytes);
+  // Even an update cut short may have changed the attributes: the hand-back resets them.
   composed_pen = update.pen;
+  sent(session.send(update.bytes), *wanted);
 }
 
 void NcursesTerminal::State::paint_with_ncurses() {
@@ -284,14 +282,14 @@ void NcursesTerminal::State::paint_with_ncurses() {
   wmove(stdscr, cursor.row - 1, cursor.column - 1);
   drawn = *wanted;
   ncurses_cursor = cursor;
-  flush();
+  sent(flush(), *wanted);
 }
 
 // After composed updates ncurses' picture of the terminal is out of date: the attributes
 // and cursor go back to where it left them, and its next update repaints everything.
 void NcursesTerminal::State::hand_back_to_ncurses() {
   if (!composed_pen) return;
-  write_all(fileno(session.output()), compose_hand_back(*strings, ncurses_cursor));
+  session.queue(compose_hand_back(*strings, ncurses_cursor));
   clearok(curscr, TRUE);
   composed_pen.reset();
 }
@@ -316,10 +314,11 @@ void NcursesTerminal::State::paint_row(int row) {
 }
 
 void NcursesTerminal::State::show_size_message() {
+  const TerminalSize size = session.size();
   const std::string message[] = {
       "Please make the terminal at least " + std::to_string(kScreenColumns) + "x" +
           std::to_string(kScreenRows) + ".",
-      "It is " + std::to_string(COLS) + "x" + std::to_string(LINES) + " now.",
+      "It is " + std::to_string(size.columns) + "x" + std::to_string(size.rows) + " now.",
   };
   hand_back_to_ncurses();
   werase(stdscr);
@@ -334,19 +333,19 @@ void NcursesTerminal::State::show_size_message() {
   }
   wmove(stdscr, std::min(row - 1, LINES - 1), end_column);
   ncurses_cursor = {end_column + 1, std::min(row - 1, LINES - 1) + 1};
-  on_terminal = SizeMessage{};
   drawn.reset();
-  flush();
+  sent(flush(), SizeMessage{});
 }
 
-void NcursesTerminal::State::flush() {
+Sent NcursesTerminal::State::flush() {
   wnoutrefresh(stdscr);
-  doupdate();
-  std::fflush(session.output());
+  doupdate();  // into memory: the session sends it
+  return session.send();
 }
 
 void NcursesTerminal::State::resize() {
-  const TerminalSize size = terminal_size();
+  repaint_due = false;
+  const TerminalSize size = drawn_size(session.update_size());
   hand_back_to_ncurses();
   resize_term(size.rows, size.columns);
   // After a resize the terminal may have moved or dropped anything: repaint it all.
@@ -363,90 +362,76 @@ void NcursesTerminal::State::resize() {
 
 std::optional<KeyEvent> NcursesTerminal::State::take_signals() {
   std::optional<KeyEvent> event;
-  bool resized = false;
+  int ending = 0;
   session.signals().take([&](int number) {
     if (number == SIGWINCH) {
-      resized = true;
+      repaint_due = true;
     } else if (number == SIGCONT) {
       // Back from a stop: whoever had the terminal meanwhile may have changed it.
-      reset_prog_mode();
-      resized = true;
+      session.take_back();
+      repaint_due = true;
     } else if (number == SIGTSTP) {
-      stop();
-      resized = true;
+      stop_due = Stopping::Process;
     } else if (!event) {
       event = number == SIGINT ? KeyEvent::ctrl_break() : KeyEvent::end(kSignalStatusBase + number);
+      ending = ends_the_program(number) ? number : 0;
     }
   });
-  if (resized) resize();
+  if (ending != 0) session.signals().put_back(ending);
   return event;
 }
 
-// Gives the terminal back and stops, as job control asks, then takes it again.
-void NcursesTerminal::State::stop() {
-  hand_back_to_ncurses();
-  endwin();
-  stop_for_job_control();
-  // The modes found on return are the shell's now, to be given back at the next stop.
-  def_shell_mode();
-  reset_prog_mode();
-}
-
-// Reads what ncurses has without waiting, until one key is decoded; the rest stays queued
-// in order, so a flood of typed-ahead input is taken a key at a time.
-void NcursesTerminal::State::read_codes() {
-  for (int code; !decoder.has_key() && (code = wgetch(stdscr)) != ERR;) {
-    last_input = Clock::now();
-    if (code >= 0 && code <= 255) {
-      decoder.feed(static_cast<unsigned char>(code));
-    } else if (auto known = keys.find(code); known != keys.end()) {
-      decoder.feed_decoded(known->second);
-    } else {
-      decoder.feed_unknown();
-    }
-  }
-}
-
-int NcursesTerminal::State::milliseconds_since_input() const {
-  return static_cast<int>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - last_input).count());
-}
-
-bool NcursesTerminal::State::wait_for_input() {
-  const int wait = decoder.waiting()
-                       ? std::max(0, KeyDecoder::kQuietMilliseconds - milliseconds_since_input())
-                       : -1;
-  std::array<pollfd, 2> watched{
-      {{STDIN_FILENO, POLLIN, 0}, {session.signals().read_end(), POLLIN, 0}}};
-  const int ready = poll(watched.data(), watched.size(), wait);
-  if (ready < 0) return errno == EINTR || errno == EAGAIN;
-  if (ready == 0) {
-    decoder.timeout(milliseconds_since_input());
-    return true;
-  }
-  const short terminal = watched[0].revents;
-  if (terminal & (POLLHUP | POLLERR | POLLNVAL)) return false;
-  if (terminal & POLLIN) {
-    // Readable with nothing to read is the end of input.
-    int waiting_bytes = 0;
-    if (ioctl(STDIN_FILENO, FIONREAD, &waiting_bytes) != 0 || waiting_bytes == 0) return false;
-  }
+// Gives the terminal back and stops, as job control asks, then takes it again; false, the
+// terminal never given back, where no shell could continue the program and the kernel
+// would discard the stop.
+bool NcursesTerminal::State::suspend(Stopping who) {
+  if (!session.can_stop()) return false;
+  const Sent outcome = session.give_back_for_stop();
+  on_terminal = Unknown{};
+  drawn.reset();
+  // Unless an ending signal or the terminal's loss came first, which the key wait acts on.
+  if (outcome == Sent::All) stop_for_job_control(who);
+  session.take_back();
+  repaint_due = true;
   return true;
+}
+
+// While the request for a larger terminal shows, keys wait for the screen to come back:
+// only Ctrl-Break, which ends at once, and the suspend key are taken from among them.
+std::optional<KeyEvent> NcursesTerminal::State::next_decoded_key() {
+  const bool holding = too_small();
+  input.feed(holding);
+  KeyDecoder& decoder = input.decoder();
+  if (!holding) return decoder.take();
+  if (decoder.take_first(KeyEvent::ctrl_break())) return KeyEvent::ctrl_break();
+  if (suspend_key && decoder.take_first(KeyEvent::character(*suspend_key))) {
+    stop_due = Stopping::Group;
+  }
+  return std::nullopt;
 }
 
 KeyEvent NcursesTerminal::next_key() {
   State& state = *state_;
   for (;;) {
     if (auto event = state.take_signals()) return *event;
-    state.read_codes();
-    if (auto key = state.decoder.take()) return *key;
-    if (!state.wait_for_input()) return KeyEvent::end(kLostTerminalStatus);
+    if (const auto who = std::exchange(state.stop_due, std::nullopt)) {
+      state.suspend(*who);
+      continue;
+    }
+    if (state.repaint_due) state.resize();
+    if (auto key = state.next_decoded_key()) {
+      const bool suspends = key->kind == KeyEvent::Kind::Character && state.suspend_key &&
+                            key->code == *state.suspend_key;
+      // Where it cannot suspend, the suspend key is an ordinary key, which screens ignore.
+      if (suspends && state.suspend(Stopping::Group)) continue;
+      return *key;
+    }
+    if (!state.input.wait(state.session.signals().read_end())) {
+      return KeyEvent::end(kLostTerminalStatus);
+    }
   }
 }
 
-void NcursesTerminal::discard_typeahead() {
-  state_->decoder.clear();
-  flushinp();
-}
+void NcursesTerminal::discard_typeahead() { state_->input.discard(); }
 
 }  // namespace layerwind

@@ -1,6 +1,6 @@
-// The user's terminal, driven through ncurses: the in-memory screen is shown with the
-// fewest bytes ncurses can manage, and keys, signals and a terminal that goes away all
-// arrive as KeyEvents.
+// The user's terminal: the in-memory screen is shown with the fewest bytes, composed here or
+// by ncurses in memory, and keys, signals and a terminal that goes away all arrive as
+// KeyEvents.
 #pragma once
 
 #include <memory>
@@ -12,9 +12,9 @@ namespace layerwind {
 class NcursesTerminal final : public Terminal {
  public:
   // Takes over the terminal on standard input and output: raw keys without echo, keypad
-  // keys decoded, the alternate screen where the terminal has one. Returns nullptr after
-  // writing the reason on standard error when the terminal cannot be driven. Only one may
-  // be open at a time.
+  // keys decoded, the alternate screen where the terminal has one, colour unless NO_COLOR
+  // is set. Returns nullptr after writing the reason on standard error when the terminal
+  // cannot be driven. Only one may be open at a time.
   static std::unique_ptr<NcursesTerminal> open();
 
   // Gives the terminal back exactly as it was found: modes, cursor, keypad, shell screen.
@@ -23,11 +23,15 @@ class NcursesTerminal final : public Terminal {
   NcursesTerminal(const NcursesTerminal&) = delete;
   NcursesTerminal& operator=(const NcursesTerminal&) = delete;
 
+  // Waits as long as the terminal takes to take the update; when a signal that ends the
+  // program arrives meanwhile, ends it by throwing ProgramExit with 128 plus the signal.
   void show(const Screen& screen) override;
 
   // Keys in the order typed. Ctrl-\ and SIGINT give Break; SIGTERM, SIGHUP and SIGQUIT
   // give End with 128 plus the signal; a terminal that has gone away gives End with
-  // kLostTerminalStatus. A resize is handled here and never reaches the caller.
+  // kLostTerminalStatus. Resizes, and stops by the suspend key or SIGTSTP, are handled
+  // here and never reach the caller; while the terminal is too small for the screen, keys
+  // wait, all but Break.
   KeyEvent next_key() override;
 
   void discard_typeahead() override;

@@ -2,8 +2,8 @@
 
 #define NCURSES_NOMACROS
 #include <curses.h>
-#include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,13 +14,22 @@
 
 #include "console/program_exit.h"
 #include "console/terminal.h"
+#include "terminal/job_control.h"
 #include "terminal/ncurses_terminal.h"
 
-// Last: its capability macros (lines, columns and the like) would rewrite ordinary names.
+// Last: its capability macros would rewrite ordinary names; the two this file would meet
+// go at once.
 #include <term.h>
+#undef lines
+#undef columns
 
 namespace layerwind {
 namespace {
+
+// Well above the 80x25 the program draws, well below where ncurses' memory would matter:
+// about 5 MB at the most.
+constexpr int kMostDrawnRows = 512;
+constexpr int kMostDrawnColumns = 512;
 
 TerminalSession* live_session = nullptr;
 
@@ -32,27 +41,18 @@ TerminalSession* live_session = nullptr;
   std::abort();
 }
 
-// An environment variable set for as long as this lives, then put back as it was.
-class EnvironmentOverride {
- public:
-  EnvironmentOverride(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value, 1);
-  }
-  ~EnvironmentOverride() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  EnvironmentOverride(const EnvironmentOverride&) = delete;
-  EnvironmentOverride& operator=(const EnvironmentOverride&) = delete;
+std::optional<std::string> environment_value(const char* name) {
+  if (const char* value = std::getenv(name)) return std::string(value);
+  return std::nullopt;
+}
 
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+void restore_environment(const char* name, const std::optional<std::string>& value) {
+  if (value) {
+    setenv(name, value->c_str(), 1);
+  } else {
+    unsetenv(name);
+  }
+}
 
 // Whether terminfo knows `type`, asked before newterm(): a newterm() that fails keeps some
 // memory it can never free.
@@ -63,24 +63,12 @@ bool terminfo_knows(const char* type, int output_fd) {
   return true;
 }
 
-// ncurses sizes its output buffer from the screen size it starts with, and writes each
-// time the buffer fills; at the size of a real terminal that is about 2 KB, less than a
-// full repaint of a busy screen. Started as 48 rows of 80, it takes the largest repaint
-// (2.2 KB) in one write, and a larger start would cost start-up time and memory for
-// nothing; the terminal's real size follows at once.
-::screen* start_curses(const char* type, std::FILE* output) {
-  ::screen* curses = nullptr;
-  {
-    const EnvironmentOverride start_rows("LINES", "48");
-    const EnvironmentOverride start_columns("COLUMNS", "80");
-    use_env(TRUE);
-    use_tioctl(FALSE);  // the sizes above count, not the terminal's
-    curses = newterm(type, output, stdin);
-  }
-  if (curses == nullptr) return nullptr;
-  const auto [rows, width] = terminal_size();
-  resize_term(rows, width);
-  return curses;
+// Whether standard output is a terminal of its own, apart from standard input's.
+bool output_is_another_terminal() {
+  struct stat input {};
+  struct stat output {};
+  return fstat(STDIN_FILENO, &input) == 0 && fstat(STDOUT_FILENO, &output) == 0 &&
+         input.st_rdev != output.st_rdev;
 }
 
 }  // namespace
@@ -99,30 +87,35 @@ TerminalSize terminal_size() {
   return {std::max(1, tigetnum("lines")), std::max(1, tigetnum("cols"))};
 }
 
+TerminalSize drawn_size(TerminalSize size) {
+  return {std::clamp(size.rows, 1, kMostDrawnRows), std::clamp(size.columns, 1, kMostDrawnColumns)};
+}
+
 bool TerminalSession::in_use() { return live_session != nullptr; }
 
 std::string TerminalSession::take_over() {
-  if (termios modes{}; tcgetattr(STDIN_FILENO, &modes) == 0) original_modes_ = modes;
   if (!signals_.catch_signals()) {
     return std::string("layerwind: cannot create a pipe: ") + std::strerror(errno);
-  }
-  // ncurses writes from a buffer of its own to this stream's descriptor: a copy of
-  // standard output, so that closing the stream leaves standard output open.
-  const int output_fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
-  if (output_fd >= 0) output_ = fdopen(output_fd, "w");
-  if (output_ == nullptr) {
-    const std::string reason = std::strerror(errno);
-    if (output_fd >= 0) close(output_fd);
-    return "layerwind: cannot write to the terminal: " + reason;
   }
   const char* type = std::getenv("TERM");
   if (type == nullptr || *type == '\0') {
     return "layerwind: TERM is not set: the terminal is unknown";
   }
-  if (!terminfo_knows(type, fileno(output_)) ||
-      (curses_ = start_curses(type, output_)) == nullptr) {
+  if (std::string problem = output_.open(STDOUT_FILENO); !problem.empty()) return problem;
+  // ncurses writes only into memory and never learns of the terminal itself: the modes,
+  // the size and every byte sent are the session's.
+  std::FILE* screen_memory = output_.library_stream();
+  if (!terminfo_knows(type, fileno(screen_memory))) {
     return std::string("layerwind: unknown terminal type \"") + type + "\"";
   }
+  // With no terminal to ask, ncurses takes its size from LINES and COLUMNS, whenever it
+  // looks again too: they hold the kernel's size for as long as the session runs.
+  user_lines_ = environment_value("LINES");
+  user_columns_ = environment_value("COLUMNS");
+  environment_taken_ = true;
+  update_size();
+  curses_ = newterm(type, screen_memory, stdin);
+  if (curses_ == nullptr) return std::string("layerwind: unknown terminal type \"") + type + "\"";
   set_term(curses_);
   previous_terminate_ = std::set_terminate(give_back_and_terminate);
   live_session = this;
@@ -130,6 +123,8 @@ std::string TerminalSession::take_over() {
   if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
     return std::string("layerwind: terminal type \"") + type + "\" cannot place the cursor";
   }
+  input_modes_.take(STDIN_FILENO);
+  if (output_is_another_terminal()) output_modes_.take(STDOUT_FILENO);
   return {};
 }
 
@@ -141,21 +136,55 @@ void TerminalSession::give_back() {
   if (curses_ != nullptr) {
     if (before_give_back) before_give_back();
     endwin();
-    std::fflush(output_);
+    output_.send_at_end({}, signals_);
     delscreen(curses_);
     curses_ = nullptr;
   }
-  if (output_ != nullptr) {
-    std::fclose(output_);
-    output_ = nullptr;
-  }
-  // ncurses restores the modes it saw at start; this covers anything it could not.
-  if (original_modes_) {
-    tcsetattr(STDIN_FILENO, TCSANOW, &*original_modes_);
-    original_modes_.reset();
+  output_.close();
+  output_modes_.give_back();
+  input_modes_.give_back();
+  if (environment_taken_) {
+    restore_environment("LINES", user_lines_);
+    restore_environment("COLUMNS", user_columns_);
+    environment_taken_ = false;
   }
   signals_.give_back();
 }
+
+Sent TerminalSession::give_back_for_stop() {
+  if (before_give_back) before_give_back();
+  endwin();
+  const Sent sent = output_.send({}, signals_);
+  output_modes_.give_back();
+  input_modes_.give_back();
+  return sent;
+}
+
+void TerminalSession::take_back() {
+  input_modes_.take_again();
+  output_modes_.take_again();
+  update_size();
+  keypad(stdscr, TRUE);  // endwin() left keypad mode, which the key table's sequences need
+}
+
+bool TerminalSession::can_stop() const {
+  return !signals_.was_ignored(SIGTSTP) && process_group_can_stop();
+}
+
+std::optional<unsigned char> TerminalSession::suspend_key() const {
+  if (!input_modes_.found()) return std::nullopt;
+  return layerwind::suspend_key(*input_modes_.found());
+}
+
+TerminalSize TerminalSession::update_size() {
+  size_ = terminal_size();
+  const TerminalSize drawn = drawn_size(size_);
+  setenv("LINES", std::to_string(drawn.rows).c_str(), 1);
+  setenv("COLUMNS", std::to_string(drawn.columns).c_str(), 1);
+  return size_;
+}
+
+void TerminalSession::queue(std::string_view bytes) { output_.queue(bytes); }
 
 int run_with_terminal(int (*program)()) {
   if (!ensure_interactive_terminal()) return kNoTerminalStatus;

@@ -18,15 +18,20 @@ void note_signal(int number) {
 
 }  // namespace
 
+bool ends_the_program(int signal_number) {
+  return signal_number == SIGTERM || signal_number == SIGHUP || signal_number == SIGQUIT;
+}
+
 bool SignalPipe::catch_signals() {
   if (pipe2(pipe_.data(), O_NONBLOCK | O_CLOEXEC) != 0) return false;
   signal_pipe = pipe_[1];
   struct sigaction action {};
   action.sa_handler = note_signal;
   sigemptyset(&action.sa_mask);
-  // A write to a slow terminal goes on after a signal instead of being cut short; the key
-  // wait still wakes, since poll() is never restarted.
-  action.sa_flags = SA_RESTART;
+  // No SA_RESTART: a write that blocks on a terminal that takes nothing must come back on
+  // a signal, so that the writer can look at the pipe. Every call that may be interrupted
+  // is repeated by its caller.
+  action.sa_flags = 0;
   for (size_t i = 0; i < kCaughtSignals.size(); ++i) {
     sigaction(kCaughtSignals[i], nullptr, &previous_[i]);
     if (previous_[i].sa_handler == SIG_IGN) continue;
@@ -34,6 +39,28 @@ bool SignalPipe::catch_signals() {
   }
   caught_ = true;
   return true;
+}
+
+bool SignalPipe::was_ignored(int signal_number) const {
+  for (size_t i = 0; i < kCaughtSignals.size(); ++i) {
+    if (kCaughtSignals[i] == signal_number) return caught_ && previous_[i].sa_handler == SIG_IGN;
+  }
+  return false;
+}
+
+void SignalPipe::collect() {
+  std::array<unsigned char, 64> numbers{};
+  ssize_t count;
+  while (pipe_[0] >= 0 && (count = read(pipe_[0], numbers.data(), numbers.size())) > 0) {
+    for (ssize_t i = 0; i < count; ++i) noted_.push_back(numbers[i]);
+  }
+}
+
+std::optional<int> SignalPipe::ending_signal() const {
+  for (const int number : noted_) {
+    if (ends_the_program(number)) return number;
+  }
+  return std::nullopt;
 }
 
 void SignalPipe::give_back() {
@@ -48,16 +75,7 @@ void SignalPipe::give_back() {
     if (fd >= 0) close(fd);
     fd = -1;
   }
-}
-
-void stop_for_job_control() {
-  struct sigaction stop_now {};
-  stop_now.sa_handler = SIG_DFL;
-  sigemptyset(&stop_now.sa_mask);
-  struct sigaction ours {};
-  sigaction(SIGTSTP, &stop_now, &ours);
-  raise(SIGTSTP);
-  sigaction(SIGTSTP, &ours, nullptr);
+  noted_.clear();
 }
 
 }  // namespace layerwind

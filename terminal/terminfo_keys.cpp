@@ -4,8 +4,8 @@
 #include <curses.h>
 #include <term.h>
 
-#include <algorithm>
 #include <string>
+#include <utility>
 
 namespace layerwind {
 namespace {
@@ -95,26 +95,29 @@ const FunctionKeys kFunctionKeys[] = {
 
 }  // namespace
 
-std::unordered_map<int, KeyEvent> terminfo_key_table(const KeyCodeOf& code_of) {
-  std::unordered_map<int, KeyEvent> keys;
+KeySequences terminfo_key_sequences(const KeyStringOf& string_of) {
+  KeySequences keys;
   for (const NamedKey& named : kNamedKeys) {
-    if (int code = code_of(named.capability)) keys.emplace(code, named.key);
+    if (std::string bytes = string_of(named.capability); !bytes.empty()) {
+      keys.emplace(std::move(bytes), named.key);
+    }
   }
   for (const FunctionKeys& block : kFunctionKeys) {
     for (int i = 0; i < block.count; ++i) {
       const std::string capability = "kf" + std::to_string(block.first + i);
-      if (int code = code_of(capability.c_str())) {
-        keys.emplace(code, KeyEvent::extended(static_cast<unsigned char>(block.first_scan + i)));
+      if (std::string bytes = string_of(capability.c_str()); !bytes.empty()) {
+        keys.emplace(std::move(bytes),
+                     KeyEvent::extended(static_cast<unsigned char>(block.first_scan + i)));
       }
     }
   }
   return keys;
 }
 
-int curses_key_code(const char* capability) {
+std::string terminfo_key_string(const char* capability) {
   const char* definition = tigetstr(capability);
-  if (definition == nullptr || definition == reinterpret_cast<char*>(-1)) return 0;
-  return std::max(0, key_defined(definition));
+  if (definition == nullptr || definition == reinterpret_cast<char*>(-1)) return {};
+  return definition;
 }
 
 }  // namespace layerwind

@@ -3,20 +3,21 @@
 #pragma once
 
 #include <functional>
-#include <unordered_map>
+#include <string>
 
-#include "console/terminal.h"
+#include "terminal/key_decoder.h"
 
 namespace layerwind {
 
-// The key code ncurses gives a capability's string, 0 when the terminal has none.
-using KeyCodeOf = std::function<int(const char* capability)>;
+// The string a terminal sends for a key capability, empty when the terminal has none.
+using KeyStringOf = std::function<std::string(const char* capability)>;
 
-// Every key code the terminal defines, by `code_of`, with its key: cursor and editing keys,
-// the keypad, those keys with Shift, Ctrl or Alt, and function keys F1 to F12 with them.
-std::unordered_map<int, KeyEvent> terminfo_key_table(const KeyCodeOf& code_of);
+// Every key sequence the terminal defines, by `string_of`, with its key: cursor and editing
+// keys, the keypad, those keys with Shift, Ctrl or Alt, and function keys F1 to F12 with
+// them. Where two keys send the same sequence, the first named below keeps it.
+KeySequences terminfo_key_sequences(const KeyStringOf& string_of);
 
-// code_of for the terminal ncurses is driving now.
-int curses_key_code(const char* capability);
+// string_of for the terminal whose description is loaded now.
+std::string terminfo_key_string(const char* capability);
 
 }  // namespace layerwind

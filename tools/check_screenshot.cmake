@@ -1,8 +1,9 @@
-# Draws the results-screen picture afresh and fails when it differs from the committed one.
-# cmake -DSCREENSHOT_TOOL=<program> -DCOMMITTED=<svg> -DFRESH=<svg> -P check_screenshot.cmake
-execute_process(COMMAND ${SCREENSHOT_TOOL} ${FRESH} RESULT_VARIABLE status)
+# Draws one of the README's pictures afresh and fails when it differs from the committed one.
+# cmake "-DDRAW=<program;arguments...>" -DCOMMITTED=<svg> -DFRESH=<svg> -P check_screenshot.cmake
+# runs the program with its arguments and then FRESH, the file it draws the picture in.
+execute_process(COMMAND ${DRAW} ${FRESH} RESULT_VARIABLE status OUTPUT_QUIET)
 if(NOT status EQUAL 0)
-  message(FATAL_ERROR "${SCREENSHOT_TOOL} failed with status ${status}")
+  message(FATAL_ERROR "${DRAW} ${FRESH} failed with status ${status}")
 endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${COMMITTED} ${FRESH}
                 RESULT_VARIABLE differs)

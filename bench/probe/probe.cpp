@@ -7,9 +7,11 @@
 //    written, beside the minimal update between the screens before and after; the write()
 //    calls; the time to the first byte and to the end of the update; the CPU time. The
 //    same screens are then replayed by ncreplay, a bare ncurses program, for its figures.
+//  - Esc: a number typed at the first prompt, then Esc alone, which clears it once the
+//    input has stayed quiet for the escape delay; the time from the Esc to the line cleared.
 //
-// Usage: layerwind_probe [--starts N] [--presses N] [--key K] [--program PATH]; 0 starts or
-// presses leaves that part out; PATH is another build of layerwind to measure.
+// Usage: layerwind_probe [--starts N] [--presses N] [--key K] [--escapes N] [--program PATH];
+// 0 starts, presses or escapes leaves that part out; PATH is another build of layerwind.
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,12 +42,14 @@ constexpr double kMemoryTargetRatio = 2;
 constexpr double kMemoryTargetMebibytes = 8;
 constexpr double kBytesTargetRatio = 1.5;
 constexpr double kLatencyTargetMilliseconds = 0.5;
+constexpr double kEscapeTargetMilliseconds = 150;
 
 struct Options {
   std::string program = LAYERWIND_PATH;
   int starts = 20;
   int presses = 16;
   char key = '8';
+  int escapes = 10;
 };
 
 struct Program {
@@ -273,6 +277,38 @@ void print_keys(const Session& session, const std::vector<KeyFigures>& floor, ch
               static_cast<double>(session.peak_kibibytes) / 1024, kMemoryTargetMebibytes);
 }
 
+// ---- Esc ------------------------------------------------------------------------------
+
+bool time_lone_escapes(const Program& program, int escapes) {
+  PtySession run(program.path, probe_options());
+  run.read_until_quiet(kScreenQuiet);
+  run.send("E");
+  run.read_until_quiet(kScreenQuiet);
+  const std::string typed = "12.5";
+  std::vector<double> times;
+  for (int i = 0; i < escapes; ++i) {
+    run.send(typed);
+    run.read_until([&] { return run.row_text(kRows).find(typed) != std::string::npos; });
+    const Clock::time_point pressed = Clock::now();
+    run.send("\x1b");
+    const std::optional<Clock::time_point> cleared =
+        run.read_until([&] { return run.row_text(kRows).find(typed) == std::string::npos; });
+    if (!cleared) {
+      std::fprintf(stderr, "probe: Esc did not clear the typed line\n");
+      return false;
+    }
+    times.push_back(milliseconds_between(pressed, *cleared));
+  }
+  run.send("\x1c");  // Ctrl-Break: the entry line takes no Q
+  run.wait_for_exit(milliseconds{5000});
+  const double time = median(times);
+  std::printf("\nEsc alone at a prompt, %d times\n", escapes);
+  std::printf("  %-30s %5.1f ms   (ESCDELAY unset)   <= %.0f ms: %s\n",
+              "Esc to the typed line cleared", time, kEscapeTargetMilliseconds,
+              verdict(time <= kEscapeTargetMilliseconds));
+  return true;
+}
+
 std::optional<Options> parse(int argc, char** argv) {
   Options options;
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -282,6 +318,8 @@ std::optional<Options> parse(int argc, char** argv) {
       options.starts = std::max(0, std::atoi(value));
     } else if (name == "--presses") {
       options.presses = std::max(0, std::atoi(value));
+    } else if (name == "--escapes") {
+      options.escapes = std::max(0, std::atoi(value));
     } else if (name == "--program") {
       options.program = value;
     } else if (name == "--key" && std::strlen(value) == 1) {
@@ -301,7 +339,8 @@ int main(int argc, char** argv) {
   using namespace layerwind::probe;
   const std::optional<Options> options = parse(argc, argv);
   if (!options) {
-    std::fprintf(stderr, "usage: %s [--starts N] [--presses N] [--key K] [--program PATH]\n",
+    std::fprintf(stderr,
+                 "usage: %s [--starts N] [--presses N] [--key K] [--escapes N] [--program PATH]\n",
                  argv[0]);
     return 2;
   }
@@ -312,10 +351,12 @@ int main(int argc, char** argv) {
               kTerminalType);
   try {
     if (options->starts > 0 && !compare_starts(layerwind, ncfloor, options->starts)) return 1;
-    if (options->presses == 0) return 0;
-    const Session session = step_design_one(layerwind, *options);
-    const std::vector<KeyFigures> floor = replay(ncreplay, session.screens, options->key);
-    print_keys(session, floor, options->key);
+    if (options->presses > 0) {
+      const Session session = step_design_one(layerwind, *options);
+      const std::vector<KeyFigures> floor = replay(ncreplay, session.screens, options->key);
+      print_keys(session, floor, options->key);
+    }
+    if (options->escapes > 0 && !time_lone_escapes(layerwind, options->escapes)) return 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "probe: %s\n", error.what());
     return 1;

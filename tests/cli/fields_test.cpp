@@ -130,7 +130,7 @@ TEST(WorkedDesignFigures, ExactFieldsComeWithExactAndAgree) {
 TEST(Fields, JsonAndCsvCarryEveryFieldInTheTablesOrder) {
   std::string expected_header;
   for (const OutputField& field : kOutputFields) {
-    if (field.name == "target_uh") continue;
+    if (field.needs == FieldNeeds::target || field.needs == FieldNeeds::design) continue;
     if (!expected_header.empty()) expected_header += ',';
     expected_header += field.name;
   }
@@ -140,7 +140,10 @@ TEST(Fields, JsonAndCsvCarryEveryFieldInTheTablesOrder) {
   const Outcome json = run(with(calc(kDesign1), {"--json", "--exact"}));
   std::size_t at = 0;
   for (const OutputField& field : kOutputFields) {
-    if (field.needs == FieldNeeds::line || field.needs == FieldNeeds::target) continue;
+    if (field.needs == FieldNeeds::line || field.needs == FieldNeeds::target ||
+        field.needs == FieldNeeds::design) {
+      continue;
+    }
     const std::size_t found = json.out.find("\"" + std::string(field.name) + "\":");
     EXPECT_NE(found, std::string::npos) << field.name;
     EXPECT_GT(found, at) << field.name << " out of order";
@@ -256,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
             "--columns: 'line' goes with --calc -"},
         ColumnsErrorCase{"target_without_a_target",
                          {"--calc", "-", "--columns", "target_uh"},
-                         "--columns: 'target_uh' goes with --turns-for"},
+                         "--columns: 'target_uh' goes with --turns-for and --design"},
         ColumnsErrorCase{"text_output",
                          {"--calc", "20", "40", "20", "200", "0.85", "1000", "--columns", "q"},
                          "--columns goes with --json or --calc -"}),

@@ -42,4 +42,8 @@ expect "$help_options" layerwind -
 expect "--calc " layerwind --ca
 expect "--exact " layerwind --calc 20 40 20 200 0.85 1000 --ex
 expect "" layerwind --calc 2
+expect "--design " layerwind --des
+expect "resistance " layerwind --design 1000 --frequency 1.3 --sort res
+expect "frequency " layerwind --calc 20 40 20 200 0.85 1000 --sweep fr
+expect "1 2 3 " layerwind --design 1000 --grade ""
 exit $failed

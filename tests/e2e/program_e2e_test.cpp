@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "terminal/cell_style.h"
 #include "tests/e2e/e2e_checks.h"
@@ -31,7 +32,8 @@ TEST(Program, DesignOneFromTheIntroductionToQuit) {
 
 struct TerminalKind {
   const char* term;
-  int colours;  // as the terminal's description gives them
+  int colours;  // as the program may use them: NO_COLOR asks for none
+  std::vector<std::string> environment = {};
 };
 
 void PrintTo(const TerminalKind& kind, std::ostream* out) { *out << kind.term; }
@@ -45,7 +47,7 @@ TEST_P(ProgramUpdates, LeaveEveryCellAsTheScreenAsks) {
   const std::string keys = "e20 40 20 200 0.85 1000\r88zx[I10 20\r9O";
   const Screen expected = test_support::screen_after(keys);
 
-  PtySession session(kLayerwind, {.term = kind.term});
+  PtySession session(kLayerwind, {.term = kind.term, .environment = kind.environment});
   ASSERT_TRUE(session.wait_for_text("E(nter program data now)"));
   session.send(keys);
   const bool settled = session.wait_until([&] {
@@ -61,7 +63,12 @@ TEST_P(ProgramUpdates, LeaveEveryCellAsTheScreenAsks) {
       const ScreenCell got = session.cell(column, row);
       ASSERT_EQ(got.bold, style.bold) << column << "," << row;
       ASSERT_EQ(got.reverse, style.reverse) << column << "," << row;
-      if (kind.colours == 0) continue;
+      if (kind.colours == 0) {
+        const pty::TerminalCell plain = session.terminal_cell(column, row);
+        ASSERT_EQ(plain.foreground, pty::TerminalCell::kDefaultColour) << column << "," << row;
+        ASSERT_EQ(plain.background, pty::TerminalCell::kDefaultColour) << column << "," << row;
+        continue;
+      }
       // The emulator's reading takes bold as the bright half of the palette, as it shows.
       ASSERT_EQ(got.foreground, want.foreground) << column << "," << row;
       ASSERT_EQ(got.background, want.background) << column << "," << row;
@@ -71,13 +78,14 @@ TEST_P(ProgramUpdates, LeaveEveryCellAsTheScreenAsks) {
 
 INSTANTIATE_TEST_SUITE_P(Terminals, ProgramUpdates,
                          ::testing::Values(TerminalKind{"xterm-256color", 256},
-                                           TerminalKind{"xterm", 8}, TerminalKind{"xterm-mono", 0}),
+                                           TerminalKind{"xterm", 8}, TerminalKind{"xterm-mono", 0},
+                                           TerminalKind{"xterm-256color", 0, {"NO_COLOR=1"}}),
                          [](const auto& info) {
                            std::string name = info.param.term;
                            for (char& c : name) {
                              if (c == '-') c = '_';
                            }
-                           return name;
+                           return info.param.environment.empty() ? name : name + "_NO_COLOR";
                          });
 
 }  // namespace

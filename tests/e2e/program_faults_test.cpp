@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/e2e_checks.h"
 #include "tests/pty/pty_session.h"
@@ -158,6 +160,101 @@ TEST_P(ProgramResize, BelowTheScreenWhileTypingANumberAndBackKeepsTheTypingAndTh
 INSTANTIATE_TEST_SUITE_P(Sizes, ProgramResize,
                          ::testing::Values(SmallSize{20, 60}, SmallSize{24, 80}, SmallSize{25, 79},
                                            SmallSize{3, 16}, SmallSize{1, 1}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.columns) + "x" +
+                                  std::to_string(info.param.rows);
+                         });
+
+// While the terminal is too small the screen cannot be seen, so keys wait for it: a Q
+// taken blind would quit with 0, but Ctrl-\ typed after it ends the program at once.
+TEST(ProgramTooSmall, KeysWaitForTheScreenButCtrlBackslashEndsAtOnce) {
+  PtySession session(kLayerwind);
+  ASSERT_TRUE(shows_golden(session, "introduction"));
+  session.resize(20, 60);
+  ASSERT_TRUE(session.wait_for_text("It is 60x20 now.")) << session.screen_text();
+  session.send("q\x1c");
+  EXPECT_TRUE(exits_with(session, 255));
+}
+
+TEST(ProgramTooSmall, KeysHeldActOnceTheScreenShowsAgain) {
+  const std::string design = "e20 40 20 200 0.85 1000\r";
+  PtySession session(kLayerwind);
+  ASSERT_TRUE(shows_golden(session, "introduction"));
+  session.send(design);
+  ASSERT_TRUE(shows_golden(session, "results_design_1"));
+  session.resize(24, 80);
+  ASSERT_TRUE(session.wait_for_text("It is 80x24 now.")) << session.screen_text();
+  session.send("88z");
+  session.resize(25, 80);
+  const Screen expected = screen_after(design + "88z");
+  EXPECT_TRUE(session.wait_until([&] { return emulated_screen(session) == expected; }))
+      << session.screen_text();
+}
+
+// --- Sizes given wrongly or absurdly -------------------------------------------------------
+
+// Programs such as watch export LINES and COLUMNS for a screen of their own: the size the
+// kernel gives is the terminal's.
+class ExportedSize : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(ExportedSize, IsNotTakenForTheTerminals) {
+  PtySession session(kLayerwind, {.environment = GetParam()});
+  ASSERT_TRUE(shows_golden(session, "introduction"));
+  session.send("e");
+  EXPECT_TRUE(shows_golden(session, "entry_inside_diameter"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Environments, ExportedSize,
+                         ::testing::Values(std::vector<std::string>{"LINES=24"},
+                                           std::vector<std::string>{"LINES=10", "COLUMNS=20"},
+                                           std::vector<std::string>{"COLUMNS=79"}),
+                         [](const auto& info) {
+                           std::string name;
+                           for (const std::string& entry : info.param) {
+                             for (char c : entry) name += std::isalnum(c) ? c : '_';
+                           }
+                           return name;
+                         });
+
+struct HugeSize {
+  int rows;
+  int columns;
+};
+
+class HugeTerminal : public ::testing::TestWithParam<HugeSize> {};
+
+// Only the size the kernel reports is absurd, at the start and again after a resize to a
+// sane size and back. The emulated terminal has 25 rows, and is as wide as anything the
+// program draws on a wide terminal, so that no row it writes wraps onto the next.
+TEST_P(HugeTerminal, ShowsTheScreenAndGivesTheTerminalBack) {
+  const HugeSize huge = GetParam();
+  PtySession session(kLayerwind, {.columns = huge.columns > 80 ? 600 : 80,
+                                  .alternate_screen = true,
+                                  .kernel_rows = huge.rows,
+                                  .kernel_columns = huge.columns});
+  const std::string normal_up = session.up_key_sequence();
+  ASSERT_TRUE(shows_golden(session, "introduction"));
+  session.set_kernel_size(25, 80);
+  session.send("e");
+  ASSERT_TRUE(shows_golden(session, "entry_inside_diameter"));
+  session.set_kernel_size(huge.rows, huge.columns);
+  session.send("12.5");
+  ASSERT_TRUE(session.wait_for_text(kInsidePrompt + "12.5")) << session.screen_text();
+
+  session.send("\x1c");
+  const auto end = session.wait_for_exit();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_FALSE(end->by_signal);
+  EXPECT_EQ(end->status, 255);
+  EXPECT_TRUE(terminal_given_back(session, normal_up));
+  // Memory grows with the size ncurses is given: 954 MB for 10000x10000.
+  EXPECT_LT(end->peak_kibibytes, 64 * 1024);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HugeTerminal,
+                         ::testing::Values(HugeSize{32768, 80}, HugeSize{25, 32768},
+                                           HugeSize{32768, 32768}, HugeSize{10000, 10000},
+                                           HugeSize{65535, 65535}),
                          [](const auto& info) {
                            return std::to_string(info.param.columns) + "x" +
                                   std::to_string(info.param.rows);

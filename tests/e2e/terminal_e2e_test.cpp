@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/e2e_checks.h"
@@ -96,6 +98,11 @@ const KeyCase kKeyCases[] = {
     {"Ctrl-C", VTERM_KEY_NONE, kNone, "\x03", "chr 3"},
     {"Ctrl-S", VTERM_KEY_NONE, kNone, "\x13", "chr 19"},
     {"an unknown sequence, dropped whole", VTERM_KEY_NONE, kNone, "\x1b[1;8A", nullptr},
+    {"an SGR mouse click", VTERM_KEY_NONE, kNone, "\x1b[<0;15;3M\x1b[<0;15;3m", nullptr},
+    {"an X10 mouse click", VTERM_KEY_NONE, kNone, "\x1b[M 05\x1b[M#05", nullptr},
+    {"a colour reply", VTERM_KEY_NONE, kNone, "\x1b]11;rgb:0000/0000/0000\x07", nullptr},
+    {"a DCS reply", VTERM_KEY_NONE, kNone, "\x1bP1$r0m\x1b\\", nullptr},
+    {"an APC reply", VTERM_KEY_NONE, kNone, "\x1b_Gi=1;OK\x1b\\", nullptr},
     {"[", VTERM_KEY_NONE, kNone, "[", "chr 91"},
 };
 
@@ -135,6 +142,32 @@ TEST(TerminalKeys, EscAloneArrivesWithoutWaitingForAnotherKey) {
   ASSERT_TRUE(session.wait_for_text("chr 91"));
   EXPECT_EQ(logged_keys(session), (std::vector<std::string>{"chr 27", "chr 91"}));
 }
+
+// A key whose sequence a slow link splits: its first code, a pause, then the rest.
+struct SplitCase {
+  const char* name;
+  std::vector<std::string> environment;
+  int pause_milliseconds;
+};
+
+class TerminalSlowLink : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(TerminalSlowLink, AKeySplitByAPauseIsStillOneKey) {
+  PtySession session(kKeyEcho, {.environment = GetParam().environment});
+  ASSERT_TRUE(ready(session));
+  const std::string up = session.up_key_sequence();
+  session.send(up.substr(0, 1));
+  // The link's delay, not a wait for the program: the rest of the key comes this much later.
+  std::this_thread::sleep_for(std::chrono::milliseconds(GetParam().pause_milliseconds));
+  session.send(up.substr(1) + "z");
+  ASSERT_TRUE(session.wait_for_text("chr 122")) << session.screen_text();
+  EXPECT_EQ(logged_keys(session), (std::vector<std::string>{"ext 72", "chr 122"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, TerminalSlowLink,
+                         ::testing::Values(SplitCase{"WithinTheDefaultDelay", {}, 50},
+                                           SplitCase{"WithinADelayAsked", {"ESCDELAY=2000"}, 400}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct ColourCase {
   const char* term;
@@ -266,20 +299,31 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminalEnd,
                                            EndCase{"Sigquit", SIGQUIT, 131}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Here no shell could resume the program, so a stop request must not stop it: the program
-// gives the terminal back for the stop that does not come, then takes it again at once.
-TEST(TerminalStop, WithoutJobControlTheProgramCarriesOnWithItsScreen) {
+// Started straight on the terminal, the program is in an orphaned process group, which no
+// shell could continue: a stop request must not stop it, nor give the terminal back even for
+// a moment, and Ctrl-Z is an ordinary key.
+class TerminalStop : public ::testing::TestWithParam<bool> {};
+
+TEST_P(TerminalStop, WithoutJobControlTheProgramCarriesOnWithItsScreen) {
+  const bool by_key = GetParam();
   PtySession session(kKeyEcho, {.alternate_screen = true});
   ASSERT_TRUE(ready(session));
   session.send("a");
   ASSERT_TRUE(session.wait_for_text("chr 97"));
 
-  session.signal(SIGTSTP);
+  if (by_key) {
+    session.send("\x1a");
+  } else {
+    session.signal(SIGTSTP);
+  }
   session.send("b");
   ASSERT_TRUE(session.wait_for_text("chr 98")) << session.screen_text();
   EXPECT_TRUE(session.alternate_screen_active());
+  EXPECT_EQ(session.alternate_screen_exits(), 0) << "the terminal was given back";
   EXPECT_FALSE(same_modes(session.modes(), session.initial_modes()));
-  EXPECT_EQ(logged_keys(session), (std::vector<std::string>{"chr 97", "chr 98"}));
+  const std::vector<std::string> ctrl_z = {"chr 97", "chr 26", "chr 98"};
+  const std::vector<std::string> signal = {"chr 97", "chr 98"};
+  EXPECT_EQ(logged_keys(session), by_key ? ctrl_z : signal);
   EXPECT_EQ(session.row_text(kColourRow).substr(0, 16), "0123456789ABCDEF");
 
   session.send("q");
@@ -288,6 +332,11 @@ TEST(TerminalStop, WithoutJobControlTheProgramCarriesOnWithItsScreen) {
   EXPECT_EQ(end->status, 0);
   EXPECT_TRUE(same_modes(session.modes(), session.initial_modes()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Requests, TerminalStop, ::testing::Values(false, true),
+                         [](const auto& info) {
+                           return std::string(info.param ? "CtrlZ" : "Sigtstp");
+                         });
 
 TEST(TerminalException, EscapingOneStillGivesTheTerminalBack) {
   PtySession session(kKeyEcho, {.alternate_screen = true});

@@ -1,30 +1,40 @@
-// The key decoder fed arbitrary input: bytes, quiet spells of any length, and keys the
-// terminal library decoded (or did not know). Its keys are checked, after every event,
-// against a description of what a stream of codes means, written out below from the
-// framing of terminal escape sequences.
+// The key decoder fed arbitrary input: bytes, the sequences of a terminal's keys, and quiet
+// spells of any length. Its keys are checked, after every event, against a description of
+// what a stream of codes means, written out below from the framing of terminal escape
+// sequences.
 //
 // The input falls into tokens:
+//  - a key of the table: its whole sequence, from a point between tokens, quiet spells
+//    shorter than the decoder's wait allowed between its codes (no sequence of the table
+//    below begins another);
 //  - a sequence: Esc then "[" (or "O"), its parameter and intermediate codes, up to and
-//    including its final code; or cut short by a code that cannot belong to it, by a quiet
-//    spell or by a decoded key, which then count on their own;
+//    including its final code; or cut short by a code that cannot belong to it or by a
+//    quiet spell, which then count on their own. Esc "[" "M" with nothing between is an
+//    X10 mouse report, whose three further codes belong to it unless a control code or a
+//    quiet spell cuts it short;
+//  - a string: Esc then "]", "P" or "_", then anything but control codes, up to BEL or Esc
+//    backslash; cut short by a quiet spell, a control code or an Esc that begins anything
+//    else, which count on their own;
 //  - an Alt key: Esc then a printable code, or Backspace (8 or 127), Enter or Tab;
-//  - a lone Esc: Esc then a quiet spell, a decoded key, another Esc, or a code that can
-//    follow nothing (another control code, or 128 and up);
+//  - a lone Esc: Esc then a quiet spell, another Esc, or a code that can follow nothing
+//    (another control code, or 128 and up);
 //  - a plain code: any other byte.
 // A quiet spell shorter than the decoder's wait changes nothing.
 //
 // What must hold, after every event:
 //  - nothing lost: each plain code gives its character (28, Ctrl-\, gives Ctrl-Break), each
-//    lone Esc gives character 27 and each decoded key gives itself, as soon as the token is
-//    complete;
-//  - nothing duplicated, and no sequence leaks: a sequence or an Alt key gives at most one
-//    key, and never a character; nothing else gives a key at all;
+//    lone Esc gives character 27 and each key of the table gives its key, as soon as the
+//    token is complete;
+//  - nothing duplicated, and no sequence leaks: a sequence, a string or an Alt key gives at
+//    most one key, and never a character; nothing else gives a key at all;
 //  - every byte consumed: once the input has been quiet for the decoder's wait, it holds
 //    nothing and waits for nothing.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "terminal/key_decoder.h"
@@ -33,19 +43,28 @@ namespace {
 
 using layerwind::KeyDecoder;
 using layerwind::KeyEvent;
+using layerwind::KeySequences;
 
 constexpr unsigned char kEscape = 27;
-constexpr int kWait = KeyDecoder::kQuietMilliseconds;
+constexpr unsigned char kBell = 7;
+constexpr int kWait = KeyDecoder::kDefaultEscapeDelay;
 
-struct Event {
-  enum class Kind { Byte, Quiet, Decoded, Unknown } kind = Kind::Byte;
-  unsigned char byte = 0;
-  int milliseconds = 0;
-  KeyEvent key;
+// A terminal's keys, among them one beyond ECMA-48 framing and one of a single code.
+const std::vector<std::pair<std::string, KeyEvent>> kTable = {
+    {"\x1bOA", KeyEvent::extended(72)},     {"\x1bOM", KeyEvent::character(13)},
+    {"\x1b[1;5D", KeyEvent::extended(115)}, {"\x1b[15~", KeyEvent::extended(63)},
+    {"\x1b[[A", KeyEvent::extended(59)},    {"\x1b[Z", KeyEvent::extended(15)},
+    {"\x1b[2~", KeyEvent::extended(82)},    {"\x7f", KeyEvent::character(8)},
 };
 
-// Most input bytes are fed as they are; the last sixteen values introduce the other events,
-// and a byte of their range itself.
+struct Event {
+  enum class Kind { Byte, Quiet } kind = Kind::Byte;
+  unsigned char byte = 0;
+  int milliseconds = 0;
+};
+
+// Most input bytes are fed as they are; the last sixteen values introduce the other events:
+// a byte of their range itself, a quiet spell, or the codes of one key of the table.
 std::vector<Event> events_of(const std::uint8_t* data, std::size_t size) {
   std::vector<Event> events;
   std::size_t at = 0;
@@ -61,15 +80,11 @@ std::vector<Event> events_of(const std::uint8_t* data, std::size_t size) {
       event.kind = Event::Kind::Quiet;
       const unsigned char high = next();
       event.milliseconds = static_cast<std::int16_t>(high << 8 | next());
-    } else if (op < 0xFC) {
-      event.kind = Event::Kind::Decoded;
-      const unsigned char kind = next();
-      const unsigned char code = next();
-      event.key = kind % 3 == 0   ? KeyEvent::character(code)
-                  : kind % 3 == 1 ? KeyEvent::extended(code)
-                                  : KeyEvent::ctrl_break();
     } else {
-      event.kind = Event::Kind::Unknown;
+      for (char code : kTable[op - 0xF8].first) {
+        events.push_back(Event{Event::Kind::Byte, static_cast<unsigned char>(code), 0});
+      }
+      continue;
     }
     events.push_back(event);
   }
@@ -90,6 +105,7 @@ Slot character_of(unsigned char byte) {
 
 bool printable(unsigned char c) { return c >= 0x20 && c <= 0x7e; }
 bool alt_control(unsigned char c) { return c == 8 || c == 127 || c == 13 || c == 9; }
+bool control(unsigned char c) { return c < 0x20 || c == 0x7f; }
 
 // For each event, the keys that must appear once it has been fed; one more entry for the
 // final quiet spell.
@@ -115,11 +131,28 @@ class Description {
     return index;
   }
 
+  // The key of the table whose codes the events from `index` on spell, and where they end.
+  std::optional<std::pair<KeyEvent, std::size_t>> spelled_key(std::size_t index) const {
+    for (const auto& [codes, key] : kTable) {
+      std::size_t at = index;
+      bool spelled = true;
+      for (std::size_t i = 0; i < codes.size() && spelled; ++i) {
+        if (i > 0) at = skip_short_quiet(at + 1);
+        spelled = is_byte(at) && events_[at].byte == static_cast<unsigned char>(codes[i]);
+      }
+      if (spelled) return std::make_pair(key, at);
+    }
+    return std::nullopt;
+  }
+
   // Reads the token starting at `index`; returns where the next one starts.
   std::size_t token(std::size_t index) {
     const Event& event = events_[index];
-    if (event.kind == Event::Kind::Decoded) slots_[index].push_back(exactly(event.key));
     if (event.kind != Event::Kind::Byte) return index + 1;
+    if (const auto spelled = spelled_key(index)) {
+      slots_[spelled->second].push_back(exactly(spelled->first));
+      return spelled->second + 1;
+    }
     if (event.byte != kEscape) {
       slots_[index].push_back(character_of(event.byte));
       return index + 1;
@@ -131,6 +164,7 @@ class Description {
     }
     const unsigned char byte = events_[after].byte;
     if (byte == '[' || byte == 'O') return sequence(after + 1, byte == '[');
+    if (byte == ']' || byte == 'P' || byte == '_') return string(after + 1);
     if (printable(byte) || alt_control(byte)) {
       slots_[after].push_back(at_most_one_extended());
       return after + 1;
@@ -141,6 +175,7 @@ class Description {
 
   // The body of a sequence from `index`; `control_string` for Esc "[", else Esc "O".
   std::size_t sequence(std::size_t index, bool control_string) {
+    bool content = false;
     for (;;) {
       index = skip_short_quiet(index);
       if (!is_byte(index)) {
@@ -151,13 +186,46 @@ class Description {
       const bool middle =
           control_string ? byte >= 0x20 && byte <= 0x3f : byte >= 0x30 && byte <= 0x3f;
       if (middle) {
+        content = true;
         ++index;
         continue;
       }
       slots_[index].push_back(at_most_one_extended());
+      if (control_string && byte == 'M' && !content) return mouse_report(index + 1);
       // A printable code ends the sequence as its final code; any other cuts it short and
       // counts on its own.
       return printable(byte) ? index + 1 : index;
+    }
+  }
+
+  // The three codes of an X10 mouse report from `index`.
+  std::size_t mouse_report(std::size_t index) {
+    for (int left = 3; left > 0; --left) {
+      index = skip_short_quiet(index);
+      if (!is_byte(index) || events_[index].byte < 0x20) return index;
+      ++index;
+    }
+    return index;
+  }
+
+  // The body of a string from `index`: nothing comes of it but, when a quiet spell cuts it
+  // short at once, the Alt key of its introducer.
+  std::size_t string(std::size_t index) {
+    for (;;) {
+      index = skip_short_quiet(index);
+      if (!is_byte(index)) {
+        slots_[index].push_back(at_most_one_extended());
+        return index;
+      }
+      const unsigned char byte = events_[index].byte;
+      if (byte == kBell) return index + 1;
+      if (byte == kEscape) {
+        const std::size_t next = skip_short_quiet(index + 1);
+        if (is_byte(next) && events_[next].byte == '\\') return next + 1;
+        return index;  // the Esc begins a token of its own
+      }
+      if (control(byte)) return index;
+      ++index;
     }
   }
 
@@ -227,22 +295,13 @@ void check(KeyDecoder& decoder, const Description& description, std::size_t inde
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::vector<Event> events = events_of(data, size);
   const Description description(events);
-  KeyDecoder decoder;
+  KeyDecoder decoder(KeySequences(kTable.begin(), kTable.end()));
   for (std::size_t index = 0; index < events.size(); ++index) {
     const Event& event = events[index];
-    switch (event.kind) {
-      case Event::Kind::Byte:
-        decoder.feed(event.byte);
-        break;
-      case Event::Kind::Quiet:
-        decoder.timeout(event.milliseconds);
-        break;
-      case Event::Kind::Decoded:
-        decoder.feed_decoded(event.key);
-        break;
-      case Event::Kind::Unknown:
-        decoder.feed_unknown();
-        break;
+    if (event.kind == Event::Kind::Byte) {
+      decoder.feed(event.byte);
+    } else {
+      decoder.timeout(event.milliseconds);
     }
     check(decoder, description, index);
   }

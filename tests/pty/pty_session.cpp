@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -43,8 +44,9 @@ int pc_colour(const VTermColor& colour, int default_colour, bool bold) {
 }
 
 // The environment of the child: ours, less what would override the terminal's own size,
-// with TERM as asked.
-std::vector<std::string> child_environment(const std::string& term) {
+// with TERM as asked and `extra` added.
+std::vector<std::string> child_environment(const std::string& term,
+                                           const std::vector<std::string>& extra) {
   std::vector<std::string> entries;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string_view text = *entry;
@@ -54,6 +56,7 @@ std::vector<std::string> child_environment(const std::string& term) {
     entries.emplace_back(text);
   }
   entries.push_back("TERM=" + term);
+  entries.insert(entries.end(), extra.begin(), extra.end());
   return entries;
 }
 
@@ -75,8 +78,10 @@ milliseconds remaining(Clock::time_point deadline) {
 
 PtySession::PtySession(const std::string& program, SessionOptions options) {
   winsize size{};
-  size.ws_row = static_cast<unsigned short>(options.rows);
-  size.ws_col = static_cast<unsigned short>(options.columns);
+  size.ws_row =
+      static_cast<unsigned short>(options.kernel_rows > 0 ? options.kernel_rows : options.rows);
+  size.ws_col = static_cast<unsigned short>(options.kernel_columns > 0 ? options.kernel_columns
+                                                                       : options.columns);
   int slave = -1;
   if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) fail("openpty");
   fcntl(master_, F_SETFD, FD_CLOEXEC);
@@ -95,7 +100,7 @@ PtySession::PtySession(const std::string& program, SessionOptions options) {
   tcgetattr(slave, &initial_modes_);
 
   // Everything the child needs is made before the fork: after it only exec follows.
-  std::vector<std::string> environment = child_environment(options.term);
+  std::vector<std::string> environment = child_environment(options.term, options.environment);
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
@@ -112,6 +117,8 @@ PtySession::PtySession(const std::string& program, SessionOptions options) {
     close(master_);
     if (login_tty(slave) != 0) _exit(126);
     if (options.hangup_ignored) ::signal(SIGHUP, SIG_IGN);
+    if (options.non_blocking)
+      fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
     execve(path.c_str(), argv.data(), envp.data());
     _exit(127);
   }
@@ -141,7 +148,10 @@ PtySession::~PtySession() {
 int PtySession::on_settermprop(VTermProp property, VTermValue* value, void* self) {
   auto& session = *static_cast<PtySession*>(self);
   if (property == VTERM_PROP_CURSORVISIBLE) session.cursor_visible_ = value->boolean;
-  if (property == VTERM_PROP_ALTSCREEN) session.alternate_screen_active_ = value->boolean;
+  if (property == VTERM_PROP_ALTSCREEN) {
+    if (session.alternate_screen_active_ && !value->boolean) ++session.alternate_screen_exits_;
+    session.alternate_screen_active_ = value->boolean;
+  }
   return 1;
 }
 
@@ -202,8 +212,56 @@ void PtySession::resize(int rows, int columns) {
   if (ioctl(master_, TIOCSWINSZ, &size) != 0) fail("resize the terminal");
 }
 
+void PtySession::set_kernel_size(int rows, int columns) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  if (ioctl(master_, TIOCSWINSZ, &size) != 0) fail("set the terminal's size");
+}
+
 void PtySession::signal(int number) {
   if (!end_) kill(child_, number);
+}
+
+void PtySession::signal_foreground(int number) {
+  const pid_t group = tcgetpgrp(master_);
+  if (group > 0) kill(-group, number);
+}
+
+// The program's side of the terminal, opened for a moment: its flow state and input queue
+// belong to the terminal, not to a descriptor.
+int PtySession::open_program_side() const {
+  const char* name = ptsname(master_);
+  const int fd = name == nullptr ? -1 : open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) fail("open the program's side of the terminal");
+  return fd;
+}
+
+void PtySession::stop_output() {
+  const int fd = open_program_side();
+  tcflow(fd, TCOOFF);
+  close(fd);
+}
+
+void PtySession::resume_output() {
+  const int fd = open_program_side();
+  tcflow(fd, TCOON);
+  close(fd);
+}
+
+int PtySession::unread_input() const {
+  const int fd = open_program_side();
+  int count = 0;
+  ioctl(fd, FIONREAD, &count);
+  close(fd);
+  return count;
+}
+
+bool PtySession::program_sleeping() const {
+  std::ifstream file("/proc/" + std::to_string(child_) + "/stat");
+  const std::string stat{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  const size_t name_end = stat.rfind(')');
+  return name_end != std::string::npos && stat.compare(name_end + 1, 3, " S ") == 0;
 }
 
 void PtySession::close_terminal() {
@@ -323,15 +381,19 @@ std::optional<Clock::time_point> PtySession::read_until(const std::function<bool
   return std::nullopt;
 }
 
-long PtySession::write_calls() const {
+long PtySession::io_count(const std::string& counter) const {
   std::ifstream io("/proc/" + std::to_string(child_) + "/io");
   std::string name;
   long value = 0;
   while (io >> name >> value) {
-    if (name == "syscw:") return value;
+    if (name == counter) return value;
   }
   return -1;
 }
+
+long PtySession::write_calls() const { return io_count("syscw:"); }
+
+long PtySession::bytes_read() const { return io_count("rchar:"); }
 
 std::chrono::nanoseconds PtySession::cpu_time() const {
   clockid_t clock{};

@@ -37,6 +37,12 @@ struct SessionOptions {
   bool hangup_ignored = false;  // the program starts with SIGHUP ignored, as under nohup
   bool unusual_modes = false;   // the terminal starts in modes a user might have set, not
                                 // the defaults: no flow control, ^H to erase, no ^X echo
+  bool non_blocking = false;    // the terminal's description left O_NONBLOCK, as some
+                                // programs leave it
+  std::vector<std::string> environment = {};  // NAME=value, added to the program's
+  // The size the kernel gives the program, where it differs from the emulated terminal's.
+  int kernel_rows = 0;
+  int kernel_columns = 0;
 };
 
 // One cell of the emulated screen, its colours given as PC colour numbers.
@@ -92,7 +98,18 @@ class PtySession {
   std::string up_key_sequence();
 
   void resize(int rows, int columns);
+  // Changes only the size the kernel reports (and signals), not the emulated terminal's.
+  void set_kernel_size(int rows, int columns);
   void signal(int number);
+  // Sends `number` to the terminal's foreground process group: the job a shell runs there.
+  void signal_foreground(int number);
+  // The terminal stops taking the program's output, as a stalled link does, and resumes.
+  void stop_output();
+  void resume_output();
+  // Bytes typed that the program has not read yet.
+  int unread_input() const;
+  // Whether the program is asleep in the kernel, waiting for something.
+  bool program_sleeping() const;
   // Closes the terminal's master side: the program's terminal goes away.
   void close_terminal();
 
@@ -107,6 +124,8 @@ class PtySession {
   int cursor_row() const;
   bool cursor_visible() const { return cursor_visible_; }
   bool alternate_screen_active() const { return alternate_screen_active_; }
+  // How often the program has left the alternate screen so far.
+  int alternate_screen_exits() const { return alternate_screen_exits_; }
 
   // Reads the program's output until `condition` holds; false after `timeout`.
   bool wait_until(const std::function<bool()>& condition, milliseconds timeout = kPatience);
@@ -123,8 +142,9 @@ class PtySession {
 
   // Just before the program was started.
   Clock::time_point started() const { return started_; }
-  // The write() calls the program has made so far, and its CPU time so far.
+  // The write() calls the program has made so far, the bytes it has read, and its CPU time.
   long write_calls() const;
+  long bytes_read() const;
   std::chrono::nanoseconds cpu_time() const;
 
   // The terminal's modes now, and as they were before the program started.
@@ -140,6 +160,8 @@ class PtySession {
   // pump(), noting the arrival; false when nothing came.
   bool read_some(milliseconds longest, Arrival& arrival);
   void forward_output();
+  int open_program_side() const;
+  long io_count(const std::string& counter) const;
 
   int master_ = -1;
   bool output_ended_ = false;
@@ -157,6 +179,7 @@ class PtySession {
   bool sending_ = false;
   bool cursor_visible_ = true;
   bool alternate_screen_active_ = false;
+  int alternate_screen_exits_ = 0;
 };
 
 // Two termios records agree in every mode a program may change and must give back.

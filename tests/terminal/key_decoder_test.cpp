@@ -23,16 +23,11 @@ std::string describe(const KeyEvent& key) {
   return "?";
 }
 
-// One thing that happens to the decoder: bytes arrive, the input stays quiet for a while,
-// or the terminal library hands over a key it decoded (or one it did not know).
+// One thing that happens to the decoder: bytes arrive, or the input stays quiet for a while.
 struct Quiet {
   int milliseconds;
 };
-struct Decoded {
-  KeyEvent key;
-};
-struct Unknown {};
-using Step = std::variant<std::string, Quiet, Decoded, Unknown>;
+using Step = std::variant<std::string, Quiet>;
 
 struct DecoderCase {
   const char* name;
@@ -51,27 +46,36 @@ std::vector<std::string> run(KeyDecoder& decoder, const std::vector<Step>& steps
   for (const Step& step : steps) {
     if (const auto* bytes = std::get_if<std::string>(&step)) {
       for (char byte : *bytes) decoder.feed(static_cast<unsigned char>(byte));
-    } else if (const auto* quiet = std::get_if<Quiet>(&step)) {
-      decoder.timeout(quiet->milliseconds);
-    } else if (const auto* decoded = std::get_if<Decoded>(&step)) {
-      decoder.feed_decoded(decoded->key);
     } else {
-      decoder.feed_unknown();
+      decoder.timeout(std::get<Quiet>(step).milliseconds);
     }
     collect();
   }
   return keys;
 }
 
-constexpr Quiet kLongEnough{KeyDecoder::kQuietMilliseconds};
-constexpr Quiet kTooShort{KeyDecoder::kQuietMilliseconds - 1};
+constexpr Quiet kLongEnough{KeyDecoder::kDefaultEscapeDelay};
+constexpr Quiet kTooShort{KeyDecoder::kDefaultEscapeDelay - 1};
 const std::string kEsc = "\x1b";
+
+// Sequences as a terminal's description gives them.
+const KeySequences kTerminalKeys = {
+    {"\x1bOA", KeyEvent::extended(72)},      // Up, in keypad mode
+    {"\x1bOM", KeyEvent::character(13)},     // keypad Enter
+    {"\x1b[1;5D", KeyEvent::extended(115)},  // Ctrl-Left
+    {"\x1b[15~", KeyEvent::extended(63)},    // F5
+    {"\x1b[[A", KeyEvent::extended(59)},     // F1 on the Linux console: no ECMA-48 sequence
+    {"\x1b[5~", KeyEvent::extended(73)},     // PgUp
+    {"\x1b[5", KeyEvent::extended(76)},      // a sequence that begins a longer one
+    {"\x7f", KeyEvent::character(8)},        // Backspace sending DEL
+};
 
 const DecoderCase kCases[] = {
     {"a plain character", {"a"}, {"chr 97"}},
     {"characters in the order typed", {"q1["}, {"chr 113", "chr 49", "chr 91"}},
     {"Ctrl-C is a character", {"\x03"}, {"chr 3"}},
     {"Ctrl-backslash is Ctrl-Break", {"\x1c"}, {"break"}},
+    {"Ctrl-Z is a character", {"\x1a"}, {"chr 26"}},
     {"Ctrl-@ is character 0", {std::string(1, '\0')}, {"chr 0"}},
     {"codes from 128 up are characters", {"\x80\xff"}, {"chr 128", "chr 255"}},
     {"Esc waits for the input to go quiet", {kEsc, kTooShort}, {}, true},
@@ -90,8 +94,10 @@ const DecoderCase kCases[] = {
     {"Alt-9", {kEsc + "9"}, {"ext 128"}},
     {"Alt-0", {kEsc + "0"}, {"ext 129"}},
     {"Alt-minus", {kEsc + "-"}, {"ext 130"}},
-    {"Alt-]", {kEsc + "]"}, {"ext 27"}},
+    {"Alt-], once the input is quiet", {kEsc + "]", kLongEnough}, {"ext 27"}},
+    {"Alt-Shift-P, once the input is quiet", {kEsc + "P", kLongEnough}, {"ext 25"}},
     {"Alt with a key the PC gives no code: nothing", {kEsc + "!"}, {}},
+    {"Alt-underscore: nothing", {kEsc + "_", kLongEnough}, {}},
     {"Alt-Backspace as DEL", {kEsc + "\x7f"}, {"ext 14"}},
     {"Alt-Backspace as Ctrl-H", {kEsc + "\x08"}, {"ext 14"}},
     {"Alt-Enter", {kEsc + "\r"}, {"ext 28"}},
@@ -102,29 +108,57 @@ const DecoderCase kCases[] = {
     {"an unknown CSI sequence is dropped whole", {kEsc + "[1;8A" + "a"}, {"chr 97"}},
     {"a CSI sequence with intermediates", {kEsc + "[ q" + "a"}, {"chr 97"}},
     {"a private CSI sequence", {kEsc + "[?25h"}, {}},
-    {"an SS3 sequence is dropped whole", {kEsc + "OA" + "[", kLongEnough}, {"chr 91"}},
+    {"an unknown SS3 sequence is dropped whole", {kEsc + "OB" + "[", kLongEnough}, {"chr 91"}},
     {"an SS3 sequence with a parameter", {kEsc + "O5P" + "x"}, {"chr 120"}},
     {"a CSI sequence cut short by quiet is dropped", {kEsc + "[1;", kLongEnough, "a"}, {"chr 97"}},
-    {"a CSI sequence still arriving waits", {kEsc + "[1;", kTooShort, "5D"}, {}},
+    {"a CSI sequence still arriving waits", {kEsc + "[1;", kTooShort, "8D"}, {}},
     {"a control code breaks a sequence and counts", {kEsc + "[1\x1c"}, {"break"}},
     {"Esc inside a sequence starts a new one", {kEsc + "[1" + kEsc + "x"}, {"ext 45"}},
     {"sequences back to back", {kEsc + "[1;8A" + kEsc + "[1;8B"}, {}},
-    {"a decoded key ends a lone Esc",
-     {kEsc, Decoded{KeyEvent::extended(72)}},
-     {"chr 27", "ext 72"}},
-    {"a decoded key after a sequence start",
-     {kEsc + "[2", Decoded{KeyEvent::extended(80)}},
-     {"ext 80"}},
-    {"a decoded character", {Decoded{KeyEvent::character(13)}}, {"chr 13"}},
-    {"an unknown decoded key ends a lone Esc", {kEsc, Unknown{}}, {"chr 27"}},
-    {"an unknown decoded key alone is nothing", {Unknown{}}, {}},
+    // The terminal's own sequences.
+    {"a key of the terminal", {kEsc + "OA"}, {"ext 72"}},
+    {"a key the terminal sends as a character", {kEsc + "OM"}, {"chr 13"}},
+    {"DEL is Backspace where the terminal says so", {"\x7f"}, {"chr 8"}},
+    {"a key beyond ECMA-48 framing", {kEsc + "[[A" + "b"}, {"ext 59", "chr 98"}},
+    {"the start of such a key, then something else", {kEsc + "[[B"}, {"chr 66"}},
+    {"keys back to back", {kEsc + "[1;5D" + kEsc + "[15~"}, {"ext 115", "ext 63"}},
+    {"Esc then a key", {kEsc + kEsc + "OA"}, {"chr 27", "ext 72"}},
+    {"Esc then a sequence nobody knows", {kEsc + kEsc + "[24;3~"}, {"chr 27"}},
+    {"a key cuts short a sequence being read", {kEsc + "[2" + kEsc + "[1;5D"}, {"ext 115"}},
+    {"a control code after half a key counts", {kEsc + "[1;\x7f"}, {"chr 8"}},
+    {"a key split by a slow link", {kEsc, kTooShort, "OA"}, {"ext 72"}},
+    {"a key split within its parameters", {kEsc + "[1;", kTooShort, "5D"}, {"ext 115"}},
+    {"a key split longer than the delay is Esc and characters",
+     {kEsc, kLongEnough, "[A"},
+     {"chr 27", "chr 91", "chr 65"}},
+    {"a sequence that begins a longer one waits", {kEsc + "[5", kTooShort}, {}, true},
+    {"the longer sequence", {kEsc + "[5~"}, {"ext 73"}},
+    {"the shorter one, once the input is quiet", {kEsc + "[5", kLongEnough}, {"ext 76"}},
+    // Mouse reports, left on by another program.
+    {"an SGR mouse press and release", {kEsc + "[<0;15;3M" + kEsc + "[<0;15;3m" + "a"}, {"chr 97"}},
+    {"an X10 mouse report, its digits included", {kEsc + "[M 05" + "a"}, {"chr 97"}},
+    {"an X10 report beyond column 95", {kEsc + "[M`\xc8\xff"}, {}},
+    {"an X10 report cut short by quiet", {kEsc + "[M ", kLongEnough, "a"}, {"chr 97"}},
+    {"a control code cuts an X10 report and counts", {kEsc + "[M \x1c"}, {"break"}},
+    // Strings of terminal replies.
+    {"an OSC reply ended by BEL", {kEsc + "]11;rgb:ffff/ffff/ffff\x07" + "x"}, {"chr 120"}},
+    {"an OSC reply ended by ST",
+     {kEsc + "]10;rgb:0000/0000/0000" + kEsc + "\\" + "x"},
+     {"chr 120"}},
+    {"a DCS reply", {kEsc + "P1$r0m" + kEsc + "\\"}, {}},
+    {"an APC reply", {kEsc + "_Gi=1;OK" + kEsc + "\\"}, {}},
+    {"a reply with UTF-8 text", {kEsc + "]2;\xc3\xa9t\xc3\xa9\x07"}, {}},
+    {"a reply still arriving waits", {kEsc + "]11;rgb", kTooShort, ":ffff\x07"}, {}},
+    {"a reply cut short by quiet is dropped", {kEsc + "]11;rgb:ff", kLongEnough, "x"}, {"chr 120"}},
+    {"Esc in a reply but for ST starts anew", {kEsc + "]11;r" + kEsc + "x"}, {"ext 45"}},
+    {"a control code cuts a reply and counts", {kEsc + "]11" + "\x1c"}, {"break"}},
 };
 
 class KeyDecoderCases : public ::testing::TestWithParam<DecoderCase> {};
 
 TEST_P(KeyDecoderCases, DecodesEachPressAsOneKey) {
   const DecoderCase& test = GetParam();
-  KeyDecoder decoder;
+  KeyDecoder decoder(kTerminalKeys);
   EXPECT_EQ(run(decoder, test.steps), test.keys) << test.name;
   EXPECT_EQ(decoder.waiting(), test.still_waiting) << test.name;
 }
@@ -132,11 +166,58 @@ TEST_P(KeyDecoderCases, DecodesEachPressAsOneKey) {
 INSTANTIATE_TEST_SUITE_P(Inputs, KeyDecoderCases, ::testing::ValuesIn(kCases));
 
 TEST(KeyDecoder, ClearDropsDecodedKeysAndHalfSequences) {
+  for (const std::string& half : {kEsc + "[1", kEsc + "[1;", kEsc + "]11;", kEsc + "[M "}) {
+    KeyDecoder decoder(kTerminalKeys);
+    run(decoder, {"ab" + half});
+    decoder.clear();
+    EXPECT_FALSE(decoder.waiting());
+    EXPECT_EQ(run(decoder, {"A"}), std::vector<std::string>{"chr 65"});
+  }
+}
+
+TEST(KeyDecoder, TakesOneKindOfKeyOutOfTheOrder) {
   KeyDecoder decoder;
-  run(decoder, {"ab" + kEsc + "[1"});
-  decoder.clear();
-  EXPECT_FALSE(decoder.waiting());
-  EXPECT_EQ(run(decoder, {"A"}), std::vector<std::string>{"chr 65"});
+  for (char byte : "a\x1a" + kEsc + "xb\x1a") decoder.feed(static_cast<unsigned char>(byte));
+  EXPECT_TRUE(decoder.take_first(KeyEvent::character(26)));
+  EXPECT_FALSE(decoder.take_first(KeyEvent::ctrl_break()));
+  EXPECT_FALSE(decoder.take_first(KeyEvent::extended(26)));  // the code alone is not enough
+  EXPECT_EQ(run(decoder, {""}), (std::vector<std::string>{"chr 97", "ext 45", "chr 98", "chr 26"}));
+}
+
+TEST(KeyDecoder, WaitsAsLongAsTheEscapeDelayAsked) {
+  for (const int delay : {0, 25, 1000}) {
+    KeyDecoder decoder({}, delay);
+    EXPECT_EQ(decoder.escape_delay(), delay);
+    decoder.feed(27);
+    if (delay > 0) {
+      decoder.timeout(delay - 1);
+      EXPECT_FALSE(decoder.has_key()) << delay;
+    }
+    decoder.timeout(delay);
+    EXPECT_EQ(run(decoder, {""}), std::vector<std::string>{"chr 27"}) << delay;
+  }
+}
+
+TEST(EscapeDelay, ReadFromTheEnvironmentAsTerminalProgramsDo) {
+  const struct {
+    const char* value;
+    int delay;
+  } cases[] = {
+      {nullptr, KeyDecoder::kDefaultEscapeDelay},
+      {"", KeyDecoder::kDefaultEscapeDelay},
+      {"0", 0},
+      {"25", 25},
+      {"1000", 1000},
+      {"-5", KeyDecoder::kDefaultEscapeDelay},
+      {" 10", KeyDecoder::kDefaultEscapeDelay},
+      {"12ms", KeyDecoder::kDefaultEscapeDelay},
+      {"abc", KeyDecoder::kDefaultEscapeDelay},
+      {"99999999999", KeyDecoder::kDefaultEscapeDelay},
+  };
+  for (const auto& test : cases) {
+    EXPECT_EQ(escape_delay_from(test.value), test.delay)
+        << (test.value == nullptr ? "unset" : test.value);
+  }
 }
 
 }  // namespace

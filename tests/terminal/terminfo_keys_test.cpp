@@ -8,25 +8,25 @@
 namespace layerwind {
 namespace {
 
-// A terminal defining the capabilities named, each with a key code of its own.
+// A terminal defining the capabilities named, each with a sequence of its own.
 class FakeTerminal {
  public:
   explicit FakeTerminal(std::initializer_list<const char*> capabilities) {
-    int next_code = 0x200;
-    for (const char* name : capabilities) codes_[name] = next_code++;
+    int next = 200;
+    for (const char* name : capabilities) sequences_[name] = "\x1b[" + std::to_string(next++) + "~";
   }
 
-  int code_of(const std::string& capability) const {
-    const auto found = codes_.find(capability);
-    return found == codes_.end() ? 0 : found->second;
+  std::string string_of(const std::string& capability) const {
+    const auto found = sequences_.find(capability);
+    return found == sequences_.end() ? std::string() : found->second;
   }
 
-  std::unordered_map<int, KeyEvent> table() const {
-    return terminfo_key_table([this](const char* capability) { return code_of(capability); });
+  KeySequences table() const {
+    return terminfo_key_sequences([this](const char* capability) { return string_of(capability); });
   }
 
  private:
-  std::map<std::string, int> codes_;
+  std::map<std::string, std::string> sequences_;
 };
 
 bool same_key(const KeyEvent& a, const KeyEvent& b) {
@@ -55,7 +55,7 @@ TEST(TerminfoKeys, EachCapabilityGivesThePcKey) {
     const auto keys = terminal.table();
     ASSERT_EQ(keys.size(), 1u) << test.capability;
     EXPECT_TRUE(same_key(keys.begin()->second, test.key)) << test.capability;
-    EXPECT_EQ(keys.begin()->first, terminal.code_of(test.capability)) << test.capability;
+    EXPECT_EQ(keys.begin()->first, terminal.string_of(test.capability)) << test.capability;
   }
 }
 
@@ -63,6 +63,20 @@ TEST(TerminfoKeys, KeysWithoutAPcCodeAndMissingCapabilitiesGiveNothing) {
   // Ctrl-Shift function keys (kf37 to kf48) have no PC scan code; kf64 is beyond terminfo.
   EXPECT_TRUE((FakeTerminal{"kf37", "kf48", "kf61", "kf64", "kmous", "kUP7"}.table().empty()));
   EXPECT_TRUE(FakeTerminal{}.table().empty());
+}
+
+// Shift-Up is named twice (kri and kUP); terminals give both the same sequence, which must
+// still be one key, and Backspace's DEL must still be Backspace.
+TEST(TerminfoKeys, OneSequenceIsOneKey) {
+  const KeySequences keys = terminfo_key_sequences([](const char* capability) -> std::string {
+    const std::string name = capability;
+    if (name == "kri" || name == "kUP") return "\x1b[1;2A";
+    if (name == "kbs") return "\x7f";
+    return {};
+  });
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_TRUE(same_key(keys.at("\x1b[1;2A"), KeyEvent::extended(72)));
+  EXPECT_TRUE(same_key(keys.at("\x7f"), KeyEvent::character(8)));
 }
 
 }  // namespace

@@ -1,0 +1,57 @@
+// --design: the coils that give a target inductance, read from the command line's words,
+// searched for and written as a table or as JSON Lines.
+#pragma once
+
+#include <getopt.h>
+
+#include <cstdio>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "cli/columns.h"
+#include "cli/design_search.h"
+#include "model/copper.h"
+
+namespace layerwind {
+
+// The words of the options, as given; checked and read by read_design_request.
+struct DesignArguments {
+  std::optional<std::string_view> target;  // micro-henrys; given: the command is --design
+  std::optional<std::string_view> frequency, wire, grade, overall, inside, length, outside,
+      max_outside, max_length, sort, count;
+  bool square = false;
+};
+
+// The long options of --design, for getopt_long, with codes from kFirstDesignOptionCode on.
+inline constexpr int kFirstDesignOptionCode = 0x300;
+std::span<const option> design_long_options();
+
+// Stores the value of the option of `code` if it is one of design_long_options(); false if not.
+bool take_design_option(int code, const char* value, DesignArguments& arguments);
+
+// The request the words make, or the one-line problem with them (an unknown wire named).
+struct ReadRequest {
+  DesignRequest request;
+  int grade = 2;
+  std::string problem;  // empty when the words make a request
+};
+ReadRequest read_design_request(const DesignArguments& arguments);
+
+struct DesignOutput {
+  bool json = false;
+  Columns columns;  // of the JSON objects
+  double celsius = copper::kReferenceCelsius;
+};
+
+// Reads the request, searches and writes the coils as a table or as JSON Lines; problems with
+// the words go to `err` with the usage status, no coil with the failure status.
+int run_design(const DesignArguments& arguments, const DesignOutput& output, std::FILE* out,
+               std::FILE* err);
+
+// What the search found, said in a sentence when it found nothing (why no coil reaches the
+// target within the limits).
+std::string no_design_message(const DesignRequest& request, Shortfall shortfall);
+
+}  // namespace layerwind

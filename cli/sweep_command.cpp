@@ -1,0 +1,217 @@
+#include "cli/sweep_command.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include "cli/batch.h"
+#include "cli/columns.h"
+#include "cli/command_line.h"
+#include "cli/design_report.h"
+#include "cli/messages.h"
+#include "cli/sweep_plot.h"
+#include "model/fields.h"
+#include "text/number_grammar.h"
+
+namespace layerwind {
+namespace {
+
+enum SweepOptionCode : int {
+  kSweepCode = kFirstSweepOptionCode,
+  kPlotCode,
+  kPlotFieldsCode,
+};
+
+constexpr option kSweepOptions[] = {
+    {"sweep", required_argument, nullptr, kSweepCode},
+    {"plot", required_argument, nullptr, kPlotCode},
+    {"plot-fields", required_argument, nullptr, kPlotFieldsCode},
+};
+
+constexpr std::size_t kMostSweepNumbers = 3;
+
+constexpr std::string_view kDefaultPlotFields = "inductance_uh,q,q_field";
+
+// The number fields a chart can draw: every one a design given on the command line has.
+const OutputField* plotted_field(std::string_view name) {
+  const OutputField* field = find_output_field(name);
+  const bool drawable =
+      field && field->kind == FieldKind::number &&
+      (field->needs == FieldNeeds::calculation || field->needs == FieldNeeds::exact ||
+       field->needs == FieldNeeds::wire || field->needs == FieldNeeds::loss);
+  return drawable ? field : nullptr;
+}
+
+struct ReadPlotFields {
+  Columns fields;
+  std::string problem;
+};
+
+ReadPlotFields read_plot_fields(std::string_view list) {
+  ReadPlotFields read;
+  std::vector<std::string_view> units;
+  while (true) {
+    const std::size_t comma = list.find(',');
+    const std::string_view name = list.substr(0, comma);
+    const OutputField* field = plotted_field(name);
+    if (!field) {
+      read.problem = "--plot-fields: " + quoted(name) + " is not a figure that can be drawn";
+      return read;
+    }
+    read.fields.push_back(field);
+    if (std::find(units.begin(), units.end(), field->unit) == units.end()) {
+      units.push_back(field->unit);
+      if (units.size() > 2) {
+        read.problem =
+            "--plot-fields: one chart has room for two units, not a third (" +
+            (field->unit.empty() ? std::string("a pure number") : std::string(field->unit)) +
+            " of " + std::string(name) + ")";
+        return read;
+      }
+    }
+    if (comma == std::string_view::npos) break;
+    list.remove_prefix(comma + 1);
+  }
+  return read;
+}
+
+// The field of the swept input, as the limits leave it.
+const OutputField& swept_field(const Sweep& sweep) {
+  for (const InputField& input : kInputFields) {
+    if (input.given == sweep.input.member) return *find_output_field(input.key);
+  }
+  return *find_output_field(kInputFields[0].key);
+}
+
+PlottedFigure plotted(const OutputField& field) {
+  return {std::string(field.name), std::string(field.unit), {}};
+}
+
+std::string input_names() {
+  std::string names;
+  for (const SweptInputName& input : kSweptInputs) {
+    names += names.empty() ? "" : ", ";
+    names += input.name;
+  }
+  return names;
+}
+
+}  // namespace
+
+std::span<const option> sweep_long_options() { return kSweepOptions; }
+
+bool take_sweep_option(int code, const char* value, SweepArguments& arguments) {
+  arguments.taking_numbers = false;
+  switch (code) {
+    case kSweepCode:
+      arguments.input = value;
+      arguments.numbers.clear();
+      arguments.taking_numbers = true;
+      return true;
+    case kPlotCode:
+      arguments.plot = value;
+      return true;
+    case kPlotFieldsCode:
+      arguments.plot_fields = value;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool take_sweep_operand(std::string_view operand, SweepArguments& arguments) {
+  if (!arguments.taking_numbers) return false;
+  arguments.numbers.push_back(operand);
+  if (arguments.numbers.size() == kMostSweepNumbers) arguments.taking_numbers = false;
+  return true;
+}
+
+ReadSweep read_sweep(const SweepArguments& arguments) {
+  ReadSweep read;
+  const auto input = swept_input_named(arguments.input.value_or(""));
+  if (!input) {
+    read.problem = "--sweep: " + quoted(arguments.input.value_or("")) + " is not an input (" +
+                   input_names() + ")";
+    return read;
+  }
+  read.sweep.input = *input;
+  if (arguments.numbers.size() < 2) {
+    read.problem = "--sweep " + std::string(input->name) +
+                   " needs FROM and TO, and may have STEPS, right after it";
+    return read;
+  }
+  double numbers[kMostSweepNumbers] = {0, 0, kDefaultSweepSteps};
+  for (std::size_t i = 0; i < arguments.numbers.size(); ++i) {
+    if (!convert_number(arguments.numbers[i], numbers[i]) || !std::isfinite(numbers[i])) {
+      read.problem = "--sweep: " + quoted(arguments.numbers[i]) + " is not a number";
+      return read;
+    }
+  }
+  read.sweep.from = numbers[0];
+  read.sweep.to = numbers[1];
+  const double steps = numbers[2];
+  if (!(steps >= 2 && steps <= kMostSweepSteps) || steps != std::round(steps)) {
+    read.problem =
+        "--sweep: STEPS must be a whole number from 2 to " + std::to_string(kMostSweepSteps);
+    return read;
+  }
+  read.sweep.steps = static_cast<int>(steps);
+  if (read.sweep.logarithmic() && !(read.sweep.from > 0 && read.sweep.to > 0)) {
+    read.problem = "--sweep frequency steps in equal ratios, so FROM and TO must be above 0";
+  }
+  return read;
+}
+
+int run_sweep(const SweepArguments& arguments, const DesignInputs& base, const BatchOptions& output,
+              std::FILE* out_file, std::FILE* err) {
+  const ReadSweep read = read_sweep(arguments);
+  if (!read.problem.empty()) return usage_error(err, read.problem);
+  if (arguments.plot_fields && !arguments.plot) {
+    return usage_error(err, "--plot-fields goes with --plot");
+  }
+  const ReadPlotFields drawn = read_plot_fields(arguments.plot_fields.value_or(kDefaultPlotFields));
+  if (!drawn.problem.empty()) return usage_error(err, drawn.problem);
+
+  ChartFile chart_file;
+  std::string problem;
+  const std::string path(arguments.plot.value_or(""));
+  if (arguments.plot && !chart_file.open(path, problem)) {
+    return failure(err, "cannot write the plot to " + quoted(path) + ": " + problem);
+  }
+  // What the columns need, and the chart's figures too when it is drawn.
+  Columns needing = output.columns;
+  if (arguments.plot) needing.insert(needing.end(), drawn.fields.begin(), drawn.fields.end());
+  const FigureRequest request = figures_needed(needing, output.exact, output.celsius);
+
+  OutputBuffer out(out_file);
+  if (!output.json) write_csv_header(out, output.columns);
+  const OutputField& swept = swept_field(read.sweep);
+  PlottedFigure x = plotted(swept);
+  std::vector<PlottedFigure> figures;
+  for (const OutputField* field : drawn.fields) figures.push_back(plotted(*field));
+  for (const DesignInputs& inputs : swept_designs(base, read.sweep)) {
+    const DesignFigures design = design_figures(inputs, request);
+    if (output.json) {
+      write_json_object(out, output.columns, design);
+    } else {
+      write_csv_row(out, output.columns, design);
+    }
+    if (!arguments.plot) continue;
+    x.values.push_back(figure_of(swept, design).value_or(std::nan("")));
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+      figures[i].values.push_back(figure_of(*drawn.fields[i], design).value_or(std::nan("")));
+    }
+  }
+  if (!out.flush()) {
+    return failure(err, std::string("cannot write the output: ") + std::strerror(errno));
+  }
+  if (!arguments.plot) return kExitDone;
+  const Chart chart = sweep_chart(read.sweep, base, x, std::move(figures));
+  if (!chart_file.write_and_close(svg_chart(chart), problem)) {
+    return failure(err, "cannot write the plot to " + quoted(path) + ": " + problem);
+  }
+  return kExitDone;
+}
+
+}  // namespace layerwind

@@ -1,0 +1,88 @@
+// A coil wound from a wire of known bare and overall diameters. The calculation lays the turns
+// on a square grid whose pitch DP is the wire's overall diameter, so the cross-section of the
+// winding is tied to the turns: (B - A) / 2 x C = N x DP^2. Given the inside diameter and one
+// more rule for the shape, the turns alone decide the coil, and the turns that give a target
+// inductance can be solved for.
+//
+// The records here are calculated directly, not brought within the form's limits first: real
+// enamelled wire often has a bare-to-overall ratio above the form's 0.9, and clamping it would
+// give another wire's inductance and resistance.
+#pragma once
+
+#include <optional>
+
+#include "model/design.h"
+#include "model/turns_for.h"
+
+namespace layerwind {
+
+struct CoilWire {
+  double bare_mm = 0;     // bare copper diameter
+  double overall_mm = 0;  // diameter over the insulation: the pitch of the turns; > bare_mm
+
+  double ratio() const { return bare_mm / overall_mm; }
+};
+
+// Which dimension of the cross-section is given; the other follows from the turns.
+enum class SectionRule {
+  square,         // the axial length C equals the radial depth (B - A) / 2
+  fixed_length,   // C is given; B = A + 2 N DP^2 / C
+  fixed_outside,  // B is given; C = 2 N DP^2 / (B - A)
+};
+
+struct WindingSection {
+  SectionRule rule = SectionRule::square;
+  double given_mm = 0;  // C for fixed_length, B for fixed_outside
+};
+
+// N turns of `wire` on inside diameter A (mm) in `section`, at F kHz: A, B, C, N, RATIO and F
+// set and every result calculated. Needs A >= 1, N > 0, and for fixed_outside B > A.
+DesignRecord wound_coil(const CoilWire& wire, const WindingSection& section, double A, double N,
+                        double F);
+
+// The real number of turns, at least 6, at which wound_coil gives `target_uh` (to a relative
+// error far below 1e-9). The inductance rises steadily with N under every rule (the turns and
+// the mean radius both grow, or the radius stays), so the root is bracketed and then narrowed
+// by regula falsi on the logarithms, where the inductance is nearly a straight line.
+TurnsFor turns_for_target(double target_uh, const CoilWire& wire, const WindingSection& section,
+                          double A, double F);
+
+// The coil of whole turns nearest to `target_uh`: of the whole numbers of turns on either side
+// of the real answer (at least 6), the one whose inductance is nearer the target in proportion;
+// fewer turns on a tie. Empty when turns_for_target finds no answer.
+struct WholeTurnCoil {
+  DesignRecord record;
+  double error_percent = 0;  // UH over the target, less one, in per cent
+};
+struct WholeTurnAnswer {
+  TurnsOutcome outcome = TurnsOutcome::bad_target;
+  WholeTurnCoil coil;  // when found
+};
+WholeTurnAnswer whole_turn_coil(double target_uh, const CoilWire& wire,
+                                const WindingSection& section, double A, double F);
+
+// The inside diameter, near `A_near`, at which `N` turns (whole, as a rule) give `target_uh`:
+// where the former may be chosen, the whole turns then hit the target instead of missing it by
+// up to half a turn's worth. Found by the secant method on the logarithms, starting at A_near;
+// empty when it does not settle within a quarter of A_near either way, or would need an inside
+// diameter below 1 mm (or, for fixed_outside, one leaving no room for a layer).
+std::optional<double> inside_for_target(double target_uh, const CoilWire& wire,
+                                        const WindingSection& section, double N, double A_near,
+                                        double F);
+
+// How to wind N whole turns on a former of length C with wire of overall diameter DP: as many
+// whole turns as fit across the length in each layer, layer on layer, the last layer holding
+// what is left (none when the turns fill whole layers).
+// Whole numbers held as reals, exact up to 2^53 turns.
+struct WindingPlan {
+  double turns_per_layer = 0;
+  double whole_layers = 0;
+  double last_layer_turns = 0;  // less than turns_per_layer
+
+  double layers() const { return whole_layers + (last_layer_turns > 0 ? 1 : 0); }
+};
+
+// From a record with whole N; at least one turn per layer, even on a former too short for one.
+WindingPlan winding_plan(const DesignRecord& coil);
+
+}  // namespace layerwind
