@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A thin wrapper over CMake presets. Each target first installs the Debian packages it
 # needs, where they are missing (scripts/install-deps says which).
 .PHONY: build run install test web web-screenshot sanitize fuzz bench number-check bench-web \

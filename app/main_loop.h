@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main loop: introduction, entry of the six inputs, then one pass per accepted key.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Designs from standard input: a million generated lines parsed, calculated and written, as
 // CSV and as JSON Lines, on one thread and on several, to /dev/null and to a file; beside
 // the floor of the same output bytes moved through `cat | cat`. The row is the line number,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The batch benchmarks' figures beside their targets: 1.5 million designs a second on one
 // thread, and at least 0.8 x N times that figure on N threads, for CSV and JSON Lines to
 // /dev/null and to a file, each beside the `cat | cat` floor of the same bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the benchmarks as Google Benchmark does, then prints each target beside the figure
 // measured and its floor, all from this one run. With --benchmark_repetitions the figures
 // are medians.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CALCULATE on the global record, beside the same steps written as one straight-line
 // function on locals: its square roots and logarithms are the floor of what it can cost.
 #include <benchmark/benchmark.h>

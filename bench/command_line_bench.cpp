@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line's two costly paths: designs read from standard input and written as CSV
 // (target: 1.5 million designs a second on one core for the line number, the inputs and the
 // results, parsing and output included; every field measured beside it), and the exact

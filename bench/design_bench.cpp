@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The design search end to end, as a user runs it: --design 1000 --frequency 1.3 --wire all,
 // every metric size with its inside diameter searched, the rows written (target: 50 ms on one
 // core).

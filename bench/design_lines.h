@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Design lines for the benchmarks of designs from standard input: a million of the kind a
 // sweep in a spreadsheet gives, six numbers of four or five significant figures,
 // blank-separated, the same on every run.

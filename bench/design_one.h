@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Worked design 1, the coil the benchmarks measure: 20 mm inside and 40 mm outside
 // diameter, 20 mm long, 200 turns, wire ratio 0.85, at 1000 kHz.
 #pragma once

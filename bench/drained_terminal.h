@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A pseudo-terminal standing in for the user's terminal in the benchmarks.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The loss resistance and Q by the field method, one design per call (target: 5 ms at most at
 // any number of turns): design 1's shape at 10, 1000 and a million turns at 1 MHz, and the
 // dearest cases of each kind of grid, every turn placed or lumped.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* ncreplay.c -- the floor for one update of a full-screen ncurses program here: shows the
    screens of a file one after another, the next at each key, as plainly as ncurses allows,
    and ends at the key after the last. Its key-to-update time is what any ncurses program

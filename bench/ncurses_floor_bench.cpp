@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor of a pass's terminal update: bare ncurses, started as any program starts it,
 // taking the results screen of design 1 back and forth between the screens before and
 // after a step key, on the same kind of drained pseudo-terminal as the pass benchmark.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's own number writer and quick decimal reader against the standard library, on
 // 10^8 values each: every text must be the one std::to_chars writes and every value the one
 // std::from_chars reads, bit for bit. Prints the disagreements (there must be none) and the

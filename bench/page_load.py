@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The page's load to its first drawn screen, beside the terminal program's start.
 
 Page: a fresh tab of headless Chromium opens the site from disk, and the time from the

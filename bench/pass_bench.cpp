@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One pass of the results screen for a step key: the step, the limits, the nine input
 // fields, the calculation, the thirteen results and the legend, first on the in-memory
 // screen alone, then with the update sent to a real terminal through ncurses.

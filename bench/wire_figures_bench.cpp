@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The figures and warnings of one design, as a batch computes them for every line: the wire
 // tables' searches and the sentences' text beside the calculation itself.
 #include <benchmark/benchmark.h>

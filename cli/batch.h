@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Designs from standard input, one a line, calculated and written as CSV or JSON Lines, each
 // row naming the line it answers. Input is answered as it arrives, on one thread or several.
 #pragma once

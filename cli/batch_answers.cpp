@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/batch_answers.h"
 
 #include "cli/batch_line.h"

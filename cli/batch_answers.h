@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The answer to each line of a chunk: a row for a design, a message for a bad line.
 #pragma once
 

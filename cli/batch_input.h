@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Standard input cut into chunks of whole lines as it arrives. A line ends at a line feed, at
 // a carriage return and line feed, or at a carriage return alone (old Mac files); a UTF-8
 // byte-order mark at the very start is skipped. What has arrived is handed on as soon as the

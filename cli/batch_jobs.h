@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Designs from standard input answered on several threads: the reader cuts the input into
 // chunks of whole lines, each worker answers whole chunks with design records of its own, and
 // a writer puts the answers out in input order, so rows and messages come out exactly as one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One line of designs from standard input, read by the program's own number reader.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the answers to designs from standard input go: rows written straight to the output's
 // descriptor in large writes, and each bad line's message to the error stream in its place
 // among them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fields a CSV or JSON run writes, in their order: every field that applies by default,
 // or those that --columns names.
 #pragma once

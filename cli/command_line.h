@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line: one design, designs from standard input, or the turns for a target
 // inductance, written as text, CSV or JSON. Everything here works in a pipe; the
 // interactive program is what runs without arguments.

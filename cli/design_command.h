@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --design: the coils that give a target inductance, read from the command line's words,
 // searched for and written as a table or as JSON Lines.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Designs as the command line writes them for scripts: a CSV header and rows, or one JSON
 // object a design, each walking the list of columns chosen from the table of fields.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The coils that give a target inductance with wire a builder can buy: for each wire size, the
 // whole-turn winding on the best inside diameter (or the one given) within the limits, ranked
 // by what the builder wants least of, or most of for Q. A coil must be windable as calculated

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The coils a design search found, as a table for a person: what was asked, then two lines a
 // coil (the wire and the winding; its figures), and its warnings under it.
 #pragma once

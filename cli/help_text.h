@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What `layerwind --help` prints: every option, in the words of the manual page, to 80 columns.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line's messages on standard error: one line each, starting "layerwind: ".
 #pragma once
 

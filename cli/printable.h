@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text from outside the program (input lines, arguments) made safe to show on a terminal.
 #pragma once
 

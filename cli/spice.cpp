@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/spice.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One design as a SPICE subcircuit for a circuit simulator: the inductance in series with the
 // loss resistance at the test frequency, and the self-capacitance across both.
 #pragma once

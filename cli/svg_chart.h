@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A line chart as an SVG document: curves of one or two groups of figures against one
 // variable, with ticked and labelled axes (a second, right-hand axis for the second group),
 // a legend, and a logarithmic horizontal axis where asked. Plain SVG 1.1 with presentation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One input of a design stepped over a range: the designs of a sweep, in order.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --calc with --sweep: the design repeated with one input stepped over a range, written as CSV
 // or JSON Lines like a batch, and drawn as an SVG chart with --plot.
 #pragma once

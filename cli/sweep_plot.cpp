@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/sweep_plot.h"
 
 #include <fcntl.h>

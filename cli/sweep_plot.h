@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chart of a sweep: the chosen figures against the swept input, the figures grouped by
 // unit onto a left and a right axis, and the file it is written to.
 #pragma once

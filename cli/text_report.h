@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One design as text for a person: the results panel's eleven lines in its words and at its
 // precision, the exact inductance when asked for, then the wire, resistance, copper, loss and
 // warnings, each with its unit.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # One library per folder, each exporting only its own folder's headers. A library's include
 # root holds a single link to its folder, at the folder's path from the source root:
 # "model/design.h" resolves for the library and for whatever links it, while the header of

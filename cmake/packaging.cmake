@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package: `cpack -G DEB` in the build directory writes
 # layerwind_<version>-<release>_<architecture>.deb there.
 set(CPACK_GENERATOR DEB)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The web build, with Debian's emscripten: the parts of the program that run in a page
 # (model, text, console, input, screens, app) and the web backend, compiled to WebAssembly.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text console: one process-wide window, colour pair and cursor over the in-memory
 // screen. These operations change only the grid and the console state; the terminal
 // backend draws the result before the next key is read.

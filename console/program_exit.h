@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the program ends from deep inside a screen: QUITPROGRAM, Ctrl-Break and a lost
 // terminal throw a ProgramExit, and whoever runs the program catches it, gives the terminal
 // back and exits with its status.

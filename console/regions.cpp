@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/regions.h"
 
 #include "console/console.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The nine fixed screen regions. Each selects its rectangle as the window (cursor to its
 // top-left cell) and sets its colours; seven of them also clear it. Screens place text only
 // through these, never by absolute position.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The in-memory 80x25 text screen: a grid of cells plus the visible cursor. A plain value
 // that can be copied and compared; the terminal backend shows it, tests read it as text.
 #pragma once

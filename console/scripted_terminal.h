@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A terminal with no terminal behind it: keys come from a script, and the last screen shown
 // is kept, so that tests and the screenshot tool can see what a user would have seen.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one seam between the program and the user's terminal. The ncurses backend implements
 // it for real; tests put a scripted keyboard behind it and no terminal at all.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Fails when the manual page draws any complaint from mandoc (style level included) or
 # from groff with all its warnings on, as `man` would format it.
 # cmake -DMANDOC=<program> -DGROFF=<program or empty> -DPAGE=<file> -P lint_manpage.cmake

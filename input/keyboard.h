@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys: READKEY, upper-casing and the key choice of the menu screens.
 #pragma once
 

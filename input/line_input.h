@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Typed lines and the numbers read from them.
 //
 // One input line buffer serves the whole run. The line editor fills it with at most 126

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "model/adjust.h"
 
 #include "model/design.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The adjustment keys of the results screen: twelve step one input down or up by a small
 // fixed proportion, two reshape the winding cross-section with the turns unchanged. None
 // looks at the limits; the next LIMITINPUTS brings a stepped value back onto its limit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lattice sums between blocks of a lumped turn grid. Standard library only.
 //
 // Where a grid point stands for a block of turns that all behave alike, the field its block

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The coil calculation: every result of the design record from its six inputs.
 //
 // Solid copper wire wound layer on layer fills the rectangular cross-section of the winding

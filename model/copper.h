@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Annealed copper as the standard tables give it: resistivity, its temperature coefficient,
 // density, and the skin depth that follows from the resistivity.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "model/design.h"
 
 namespace layerwind {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The coil design record: everything the program knows about the coil being designed.
 //
 // One process-wide instance, `design`. The routines of the model and of the screens read and

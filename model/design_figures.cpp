@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "model/design_figures.h"
 
 #include "model/calculate.h"

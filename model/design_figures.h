@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every figure the command line reports for one design, computed on a record of its own (the
 // process-wide design is left alone): the inputs as given and as the limits leave them, the
 // calculation's results, and, when asked for, the exact inductance, the wire figures, the loss

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exact low-frequency inductance of a coil of rectangular cross-section.
 //
 // The N turns are taken as spread at uniform current density over the winding's cross-section

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The loss resistance and Q of a design at its test frequency by the field method: each turn's
 // loss is its skin loss plus the loss of the eddy currents that the field of every other turn
 // (and of its own ring) drives in it, with the eddy currents of all the turns acting on one

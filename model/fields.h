@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fields of a design, each described once. The six inputs and eleven results: the name a
 // script reads them by, their member of the record, their unit, and what the form or the
 // results panel shows of them; the screens and the command line's text report walk these.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Restarted GMRES (Saad and Schultz, SIAM J. Sci. Stat. Comput. 7(3), 1986) for a complex
 // linear system given only as the product of its matrix with a vector: Arnoldi's process with
 // modified Gram-Schmidt, the least-squares problem kept triangular by Givens rotations.

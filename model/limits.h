@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input limits. A value outside its range is never an error: it is replaced by the nearest
 // limit, and the replacement is what the form shows and the calculation uses. Every
 // condition is strict, so a value exactly on its limit stays untouched.

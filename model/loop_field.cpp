@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "model/loop_field.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The magnetic field of a circular current loop, from the complete elliptic integrals computed
 // by the arithmetic-geometric mean (Abramowitz and Stegun 17.6), so that no platform's special
 // functions are needed. Standard library only.

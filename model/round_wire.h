@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Eddy currents in a solid round copper wire: the exact solutions of the diffusion equation in
 // a circular cross-section for the wire's own current (skin effect) and for an applied field
 // that is a two-dimensional harmonic of order m about the wire's centre (proximity effect; m = 1

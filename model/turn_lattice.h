@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the turns of a winding sit: the square grid the calculation assumes, N1 layers of N2
 // turns at the pitch DP, filling the winding's cross-section.
 //

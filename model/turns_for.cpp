@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "model/turns_for.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number of turns that gives a target inductance on a given former.
 #pragma once
 

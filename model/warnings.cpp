@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "model/warnings.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Warnings for a builder: short, plain sentences saying where a calculated design leaves the
 // ground the model stands on, or asks for wire that cannot be bought.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "model/winding_eddy_currents.h"
 
 #include <algorithm>

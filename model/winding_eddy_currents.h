@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The eddy currents that the field of a winding induces in its own turns, solved together so
 // that each turn's eddy currents act on every other turn. Standard library only; no I/O.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The published wire tables, as data. Each figure is as its source prints it; nothing here is
 // computed or filled in. Functions over these tables are in wire_tables.cpp.
 #include <array>

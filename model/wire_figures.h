@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Figures a builder checks first, from a calculated design: the wire to buy, its DC
 // resistance, the copper it takes and the skin depth at the test frequency.
 //

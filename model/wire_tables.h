@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wire a builder can buy: American Wire Gauge by its defining law, the Standard Wire Gauge
 // table, and the metric sizes of enamelled round copper wire with the overall diameters of the
 // three grades of enamel. Standard library only; no input or output.

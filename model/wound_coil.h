@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A coil wound from a wire of known bare and overall diameters. The calculation lays the turns
 // on a square grid whose pitch DP is the wire's overall diameter, so the cross-section of the
 // winding is tied to the turns: (B - A) / 2 x C = N x DP^2. Given the inside diameter and one

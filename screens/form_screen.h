@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The form panel (rows 1 to 7 of the design screen) and the six entry routines.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The introduction and notes screens: static texts and a key choice.
 #pragma once
 

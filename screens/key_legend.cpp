@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screens/key_legend.h"
 
 #include "console/console.h"

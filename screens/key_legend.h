@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key legend of the results screen, rows 23 to 25.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The results panel (rows 8 to 22 of the design screen).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screens/value_fields.h"
 
 #include "console/console.h"

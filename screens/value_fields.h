@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The numeric fields of the design screen, shared by the form and the results panel: where
 // each one stands in its panel, and which figure of the record it shows in which unit.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "terminal/cell_style.h"
 
 namespace layerwind {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a screen cell looks on a real terminal: the PC colour numbers turned into the
 // terminal's colour numbers and attributes, and the 8-bit character code turned into one
 // safe printable character. Pure functions; the terminal backend applies them.

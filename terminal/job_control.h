@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stopping for the shell's job control, and finding out first whether a stop would hold.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns the bytes the terminal sends into keys, so that one press is always one key: the
 // sequences the terminal's description names (cursor keys, function keys...), a bare Esc,
 // Esc with a printable character (Alt with that key), and everything else a terminal may

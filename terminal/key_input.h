@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal's keys: bytes read as they come, decoded one key at a time, the rest left
 // where they are, so that a flood of typed-ahead input is taken a key at a time and can
 // still be dropped whole.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "terminal/ncurses_terminal.h"
 
 // The function-like macros of curses.h (timeout, clear, erase...) would rewrite ordinary

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user's terminal: the in-memory screen is shown with the fewest bytes, composed here or
 // by ncurses in memory, and keys, signals and a terminal that goes away all arrive as
 // KeyEvents.

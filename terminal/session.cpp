@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "terminal/session.h"
 
 #define NCURSES_NOMACROS

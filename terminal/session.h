@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Taking the user's terminal and giving it back: its modes saved, signals caught, ncurses
 // started on a screen in memory; and, however the program ends or stops, everything put
 // back as it was found.

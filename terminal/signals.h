@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Signals as events. The handler only writes the signal's number to a pipe that the key
 // wait and the terminal writer watch; everything a signal asks for is done later, by the
 // backend, outside it.

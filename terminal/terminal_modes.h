@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal's line settings: those found, given back at the end and at a stop, and the
 // program's own while it runs.
 #pragma once

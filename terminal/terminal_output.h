@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Everything the program writes to the terminal, through one writer. ncurses composes its
 // full repaints into memory, never onto the terminal itself; the writer sends those bytes
 // and the composed updates alike, waiting for a terminal that takes them slowly without

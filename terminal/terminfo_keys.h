@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keys a terminal describes by terminfo capability, and what each one is here: the PC
 // scan code the program knows it by, or a character.
 #pragma once

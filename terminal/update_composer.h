@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bytes of an ordinary update, composed from the terminal's own terminfo strings. The
 // cells that change are known exactly, and ncurses' update, which prices every kind of
 // cursor motion by formatting each one, costs several times all the rest of a key's work.

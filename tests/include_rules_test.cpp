@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The arrows between the parts that must never exist: every project include of the product
 // against a table of the folders each folder may include, and the terminal library's
 // headers against the few places allowed them. A wrong include fails here naming its file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The units that appear only on screen and in reports: the record holds millimetres and
 // metres, and these convert them for the inch and feet fields.
 #pragma once

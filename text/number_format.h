@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numeric fields: a number right-aligned in a fixed width with a fixed count of decimals.
 //
 // The value is first taken to 18 significant digits (ties to even), then rounded half away

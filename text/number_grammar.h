@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number grammar: the words a user may type for a number, and their values.
 #pragma once
 

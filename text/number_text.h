@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers as the command line writes them: at full precision in the shortest form that reads
 // back as the same double, and at the results panel's precision for the text report.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The quick way through plain decimals, the words of numbers people and spreadsheets mostly
 // type: defined here so that a reader scanning words of its own converts as it goes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shortest decimal text that reads back as the same double, character for character as
 // std::to_chars(first, last, value) writes it, only faster: the digits come from fmt's
 // Dragonbox and the layout around them is done here.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Draws one of the README's pictures afresh and fails when it differs from the committed one.
 # cmake "-DDRAW=<program;arguments...>" -DCOMMITTED=<svg> -DFRESH=<svg> -P check_screenshot.cmake
 # runs the program with its arguments and then FRESH, the file it draws the picture in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/screen_svg.h"
 
 #include <iconv.h>

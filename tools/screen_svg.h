@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws an 80x25 text screen as an SVG picture: one 9x16 pixel cell per character, in the
 // PC text colours, as the screen looks on a VGA display. The same screen always gives the
 // same bytes, so a committed picture can be checked against a freshly drawn one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the picture of the results screen shown in the README: runs the whole program on
 // the in-memory screen, types worked design 1 as a user would, and writes the screen the
 // user then sees as SVG to the file named on the command line.

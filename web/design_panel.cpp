@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "web/design_panel.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the page shows beside the screen for a calculated design: its figures as text with
 // their units, the warnings a builder should see, and the shape of the winding for a
 // picture of its cross-section to scale.

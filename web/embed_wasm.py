@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Puts the compiled program inside its loader script, compressed, so that the page is one
 script that also works opened from disk, where a browser refuses to fetch a second file.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The side panel of the page: the design's figures and warnings, and its cross-section.
 // Loaded before page.js.
 "use strict";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keys of the page's keyboard events as the program takes them, decoded as the
 // terminal program decodes its terminal's keys. Loaded before page.js.
 "use strict";

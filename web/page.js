@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page side of layerwind: draws the 80x25 screen the program hands over, hands it the
 // keys of the keyboard (keys.js) and of the on-screen key bar, and shows the figures and
 // the cross-section of the current design beside the screen (figures.js).

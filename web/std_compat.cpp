@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library pieces of std_compat.h. Digits come from {fmt} (the shortest by Dragonbox, the
 // rest exact by Grisu with Dragon4 behind it) and parsing from fast_float, the algorithms of
 // the native library, whose results a test holds these to on a large table of values.

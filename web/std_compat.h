@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the web build's C++ library (libc++ 13) lacks of C++20 and the program uses:
 // floating-point std::to_chars and std::from_chars, std::bit_cast, std::comp_ellint_1 and
 // std::comp_ellint_2. The web build includes this header before every source; the native

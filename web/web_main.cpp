@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program in a web page: the same main loop as on a terminal, on the page's terminal.
 // Where the terminal program would exit, the page offers to start again, and the program
 // starts afresh without the page being loaded again.

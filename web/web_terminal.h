@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Terminal seam in a web page. show() hands the 80x25 cells and the cursor to the page
 // script; next_key() waits for the page's next key without blocking the page: the program
 // is built with Asyncify, so a wait unwinds the call stack to the browser and rewinds it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/probe/minimal_update.h"
 
 #include <curses.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor for an update on the wire: the fewest bytes that take a terminal from one
 // screen to the next when each run of changed cells on a row costs one cursor motion to
 // its start, the colour and attribute changes its cells need, and the characters

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pseudo-terminal probe: runs layerwind as a user's terminal would and prints what it
 // costs, each figure beside its floor and its target.
 //  - Start: time from starting the program to a fully drawn introduction, and peak

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulated 80x25 terminal the probe runs programs on, as values to compare before and
 // after a key. The pseudo-terminal itself is the tests' harness.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/batch_input.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The options of designs from standard input that the batch adds: --jobs and its errors, and
 // threads writing to a stream without a descriptor (the output here is in memory).
 #include <gtest/gtest.h>

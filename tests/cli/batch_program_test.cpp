@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program reading designs from standard input through pipes and files: a program
 // that waits for each answer before it writes the next line, the same answers from one
 // thread and from eight, a reader that goes away, and a full disk.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Runs a sweep with a plot and reads both back: the CSV as a script would, the SVG with an XML
 parser. The chart must have its axes labelled with the swept input and the plotted fields, a
 legend entry for each field, ticks in the scale the sweep uses, and every curve's points on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running the command line in-process, and reading what it writes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The README and the manual page each list every field of CSV and JSON with its unit and
 // meaning, as the program's own table of fields gives them: a field added, renamed or
 // described anew there fails here until both documents say the same.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The named fields of CSV and JSON: the worked designs' figures under their names, the
 // choice of columns, the numbers at the extremes, the text report's block of figures, the
 // copper's temperature, and every warning reaching every form of output.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs the installed-style program with ARGS (a ;-list), INPUT as standard input when given,
 # and fails unless the exit status, standard output and standard error are as expected.
 # cmake -DPROGRAM=... -DARGS=... [-DINPUT=file] -DSTATUS=n -DOUTPUT=file -DERROR=text -P ...

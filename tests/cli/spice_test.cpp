@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SPICE subcircuit, simulated by ngspice: it must resonate where the model says the coil
 // self-resonates and have, at the test frequency, the impedance of the closed form.
 #include "cli/spice.h"

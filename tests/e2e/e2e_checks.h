@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the end-to-end tests look for on the emulated terminal: its screen as an in-memory
 // one, to compare with golden screens and with the program run in-process, and the
 // terminal as it must be left when a program ends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real layerwind as a job of an interactive shell (job_shell): Ctrl-Z, or a stop
 // request, gives the terminal back as it was found and stops the program; the shell's "fg"
 // brings it back to the very screen it left, a number half typed included.

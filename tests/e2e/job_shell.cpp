@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A shell's job control in miniature, for the end-to-end tests. It runs the program named by
 // its arguments as a job: in a process group of its own, in the terminal's foreground, as an
 // interactive shell does. When the job stops, it takes the terminal back, writes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small program for the end-to-end tests: it runs the console on the real terminal
 // backend and writes every key it reads on the screen, one per line, as READKEY delivers
 // it: "chr 97" for a character, "ext 72" for a two-code key. Below the key log it shows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real layerwind on a pseudo-terminal, read back through a terminal emulator: what the
 // user's terminal shows must be the golden screen, cell for cell.
 #include <gtest/gtest.h>

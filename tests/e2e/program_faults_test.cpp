@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real layerwind on a pseudo-terminal when things go wrong around it: the terminal goes
 // away or is resized under it, signals end it, keys pour in faster than it draws, and
 // absurd numbers are typed. It must end promptly and give the terminal back as it found

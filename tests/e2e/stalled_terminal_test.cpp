@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real layerwind on a terminal that stops taking its output, as a stalled link does:
 // whatever was typed meanwhile must all show once the terminal takes output again, also on
 // a terminal that another program left non-blocking, and a signal must still end the

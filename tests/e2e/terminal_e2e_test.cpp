@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal backend as a user meets it: key_echo runs on a pseudo-terminal and the
 // screen is read back through a terminal emulator.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The batch line reader fed arbitrary bytes, checked against a description of its own:
 //  - lines: a line ends at LF, CR LF or CR alone; the count of lines is what splitting gives,
 //    and no line holds a line end;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key decoder fed arbitrary input: bytes, the sequences of a terminal's keys, and quiet
 // spells of any length. Its keys are checked, after every event, against a description of
 // what a stream of codes means, written out below from the framing of terminal escape

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number grammar described once more, apart from the program's reader: a regular
 // expression for the words it takes, and the C library's correctly rounded strtod for their
 // values. The fuzz targets check the reader against it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number reader fed arbitrary keys. The input is typed, byte by byte, through the real
 // line editor; then every word of the typed lines is read with read_number. Each word must
 // come out exactly as a separate description of the grammar says (a regular expression and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numeric fields for arbitrary doubles, widths and counts of decimals, checked against a
 // formatting of their own: the C library's "%.17e" gives the 18 significant digits (ties to
 // even), and the field is then built by plain decimal arithmetic on that text: the digits

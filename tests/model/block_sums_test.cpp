@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "model/block_sums.h"
 
 #include <gtest/gtest.h>

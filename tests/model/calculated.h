@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A design record as CALCULATE leaves it, from its six inputs: the start of every test of the
 // figures drawn from a calculated design.
 #pragma once

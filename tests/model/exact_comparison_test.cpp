@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exact inductance of a design against an independent sum over its real turns.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "model/exact_inductance.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "model/round_wire.h"
 
 #include <gtest/gtest.h>

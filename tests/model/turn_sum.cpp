@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/model/turn_sum.h"
 
 #include <cmath>

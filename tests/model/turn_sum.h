@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An independent low-frequency inductance of a winding of whole turns: every turn a circle of
 // round wire on the square grid of the calculation, summed pair by pair. Shares no code with
 // the model's exact inductance, so that each checks the other.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "model/wire_tables.h"
 
 #include <gtest/gtest.h>

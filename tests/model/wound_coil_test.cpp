@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "model/wound_coil.h"
 
 #include <gtest/gtest.h>

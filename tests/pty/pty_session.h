@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a program on a pseudo-terminal and reads back what a user would see: everything the
 // program writes goes through a terminal emulator (libvterm), whose screen is read as text
 // rows, as PC colours or as the terminal's own colour numbers. Waiting is always on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole-program flows on the in-memory screen, driven by a scripted keyboard.
 #include <gtest/gtest.h>
 

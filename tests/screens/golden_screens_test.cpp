@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every screen the user meets, against golden snapshots, character, colour and cursor.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A storm of random keys and typed lines through the whole program on the in-memory screen.
 // At every key the program reads, the screen it has just shown is checked: it must be one of
 // the program's screens (introduction, notes, an entry, or the results screen waiting for a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Golden 80x25 screens: `<name>.txt` holds the 25 rows, each closed with '|', and the
 // cursor; `<name>.colours` holds one letter per cell for its colour pair, with a legend.
 // Set LAYERWIND_UPDATE_GOLDEN=1 to write the files from the screens instead of comparing;

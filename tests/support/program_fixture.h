@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the whole program on the in-memory screen with a scripted keyboard. The program
 // ends when the script runs out, leaving the screen as the user would see it then.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "terminal/update_composer.h"
 
 #include <gtest/gtest.h>

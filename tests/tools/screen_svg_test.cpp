@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SVG picture of a screen: where backgrounds, text and cursor land, in which colours.
 #include "tools/screen_svg.h"
 

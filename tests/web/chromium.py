@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Headless Chromium driven over the DevTools protocol, with the standard library only.
 
 The browser reads commands from file descriptor 3 and writes replies and events to file

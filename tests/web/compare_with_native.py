@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Runs a program natively and in the web build and compares what they print.
 
 Each prints one line per block of cases, "<what> <which> <hash>". On the first line that

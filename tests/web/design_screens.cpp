@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screens the whole program shows, run by the native build and by the web build, whose
 // maths libraries differ in the last bits of a logarithm or a power: the two must show the
 // same on every screen.

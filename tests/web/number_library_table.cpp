@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A large table of number conversions, run by the native build and by the web build: the
 // two must print the same. One line per block of cases gives the hash of the block's
 // results; `number_library_table --detail SECTION BLOCK` prints that block case by case, so

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """What the page tests share: the site served, a browser, the screen read from the page,
 the golden screens and the native program's screens to compare it with.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The page in headless Chromium, typed into with real key events and tapped like a phone.
 
 The screen is read from the page and compared with the golden screens of tests/golden, or
