@@ -33,7 +33,6 @@ constexpr SearchEffort kCostlySearch{9, 10};
 // skin law, within 0.4 % of the exact one, and whole turns, within half a turn of the real
 // ones, are allowed for by this margin.
 constexpr double kQBoundMargin = 1.05;
-constexpr double kInsideStepMm = 0.1;  // a searched inside diameter is given to 0.1 mm
 // A whole layer and a whole turn per layer, less a hair of rounding.
 constexpr double kLeastLayers = 1 - 1e-9;
 

@@ -164,7 +164,8 @@ Scale swept_scale(const std::vector<double>& xs, bool logarithmic, double from, 
   const auto [low, high] = range_of({&xs}, logarithmic);
   AxisTicks ticks = axis_ticks(low, high, logarithmic, 6);
   const double slack = 1e-9 * (high - low);
-  const auto outside = [&](double v) { return v < low - slack || v > high + slack; };
+  // by value: clang 14 cannot capture structured bindings by reference
+  const auto outside = [lo = low - slack, hi = high + slack](double v) { return v < lo || v > hi; };
   std::erase_if(ticks.values, outside);
   std::erase_if(ticks.minor, outside);
   Scale scale{ticks, logarithmic, from, to};
