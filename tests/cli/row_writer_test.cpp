@@ -90,8 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
                       DesignCase{"fractions_of_every_length", "1.5 2.25 0.125 123.456 0.3 0.05"},
                       DesignCase{"overflowing", "1e300 1e300 1e300 1e300 0.85 1000"},
                       DesignCase{"wire_beyond_the_gauges", "100 300 100 6 0.85 1"},
-                      DesignCase{"long_typed_words",
-                                 "20.000000000001 40 20 200.00000000000001 0.85 1000"}),
+                      DesignCase{"typed_words_of_every_length",
+                                 "20.000000000001 40 20 123.456789012345 0.823456789012345 1000"},
+                      DesignCase{"beyond_fifteen_digits",
+                                 "20 40.0000000000000001 20 200.00000000000001 0.85 1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
