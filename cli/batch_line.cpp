@@ -54,15 +54,20 @@ ParsedLine bad_line(std::string problem) {
 
 double& input_at(DesignInputs& inputs, int index) { return inputs.*kInputFields[index].given; }
 
-// The plain decimal at the start of `rest`, as read_plain_decimal reads it. Near the end of
-// the line the word is read from a copy with blanks after it, so that the last number too
-// goes the quick way of short words, which reads eight bytes at a time.
+// The plain decimal at the start of `rest`, as read_plain_decimal reads it, with its quick way
+// of short words first, inline here where it reads nearly every number. Near the end of the
+// line the word is read from a copy with blanks after it, so that the last number too goes
+// the quick way, which reads eight bytes at a time.
 PlainDecimal read_plain_decimal_of(std::string_view rest) {
   constexpr std::size_t kQuickRoom = 8;
-  if (rest.size() >= kQuickRoom) return read_plain_decimal(rest);
   char padded[kQuickRoom] = {};  // NUL, a blank, ends the word
-  std::memcpy(padded, rest.data(), rest.size());
-  return read_plain_decimal({padded, kQuickRoom});
+  if (rest.size() < kQuickRoom) {
+    std::memcpy(padded, rest.data(), rest.size());
+    rest = {padded, kQuickRoom};
+  }
+  PlainDecimal read;
+  if (plain_decimal::read_short_word(rest.data(), read)) return read;
+  return read_plain_decimal(rest);
 }
 
 // Reads input `index` from the word at the scanner: a plain decimal while scanning it, any

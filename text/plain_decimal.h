@@ -87,8 +87,8 @@ inline void read_digits(const char*& at, const char* end, std::uint64_t& digits)
 // Whether a plain decimal is the text write_shortest gives for its value. At most 15 digits
 // and whole digits: a double keeps any such decimal exactly as typed, so its shortest digits
 // are the typed ones, and only the notation and the zeros remain to be checked.
-inline bool is_shortest(const char* whole_start, std::size_t whole, std::size_t decimals,
-                        bool point) {
+[[gnu::always_inline]] inline bool is_shortest(const char* whole_start, std::size_t whole,
+                                               std::size_t decimals, bool point) {
   constexpr std::size_t kMostKeptDigits = 15;
   if (whole == 0 || whole > kMostKeptDigits || (whole > 1 && whole_start[0] == '0')) return false;
   if (!point) {
@@ -130,7 +130,7 @@ inline std::uint64_t bytes_not_digits(std::uint64_t bytes) {
 // the point are and what ends the word, all found at once, then the point taken out of the
 // digits and their value made by multiplying. False, for the byte by byte way, when the word
 // has a sign, eight characters or more, two points, or no digit.
-inline bool read_short_word(const char* at, PlainDecimal& read) {
+[[gnu::always_inline]] inline bool read_short_word(const char* at, PlainDecimal& read) {
   std::uint64_t bytes;
   std::memcpy(&bytes, at, 8);
   const std::uint64_t not_points = bytes_other_than(bytes, '.');
