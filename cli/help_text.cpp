@@ -26,7 +26,7 @@ F the test frequency in kHz and UH an inductance in micro-henrys.
                               print the turns that give UH, and that design;
                               if no number of turns gives it, say so and exit 1
   -e, --exact                 add the exact inductance and the formula's error;
-                              with --turns-for, find the turns for the exact one
+                              with --turns-for, solve for the exact one
   -j, --json                  write JSON at full precision (JSON Lines for -)
       --columns NAME,...      write only these fields, in this order (CSV and
                               JSON); the manual page lists every field
@@ -73,11 +73,11 @@ change is reported on standard error (in the limited field of CSV and JSON).
 Standard input holds one design a line: six numbers separated by blanks or
 commas, then optionally a # comment; blank lines and lines starting with # are
 skipped. A line may hold up to 1048576 bytes. Each CSV row and JSON object
-starts with the number of its input line. The exact inductance
-takes the turns at uniform current density over the winding's cross-section
-and adds the formula's own correction for round wire, to compare like with like.
-In JSON, infinities and NaN are the strings "inf", "-inf" and "nan". Put --
-before negative numbers.
+starts with the number of its input line. The exact inductance takes the turns
+at uniform current density over the winding's cross-section and adds the
+formula's own correction for round wire, to compare like with like. In JSON,
+infinities and NaN are the strings "inf", "-inf" and "nan". Put -- before
+negative numbers.
 
 Exit status: 0 done; 1 a bad input line, a target no number of turns reaches,
 a target no coil within the limits reaches, a design too large for a circuit,

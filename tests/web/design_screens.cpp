@@ -27,6 +27,7 @@
 #include "console/console.h"
 #include "console/screen.h"
 #include "console/scripted_terminal.h"
+#include "splitmix.h"
 
 namespace layerwind {
 namespace {
@@ -35,21 +36,7 @@ constexpr int kDesigns = 10000;
 constexpr unsigned char kBreakByte = 28;
 constexpr unsigned char kExtendedByte = 0;
 
-// splitmix64: the same sequence on every platform.
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t next() {
-    std::uint64_t z = (state_ += 0x9e3779b97f4a7c15);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111eb;
-    return z ^ (z >> 31);
-  }
-  int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
-
- private:
-  std::uint64_t state_;
-};
+using layerwind::test::Random;
 
 // A decimal typed as a user might: `digits` significant digits, the point `shift` places
 // from the right, now and then with an exponent instead. Built from integers, so that the

@@ -15,25 +15,13 @@
 #include <string_view>
 #include <vector>
 
+#include "splitmix.h"
+
 namespace {
 
 constexpr int kBlockSize = 1000;
 
-// splitmix64: a fixed sequence on every platform.
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t next() {
-    std::uint64_t z = (state_ += 0x9e3779b97f4a7c15);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111eb;
-    return z ^ (z >> 31);
-  }
-  int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
-
- private:
-  std::uint64_t state_;
-};
+using layerwind::test::Random;
 
 std::string hex_bits(double value) {
   char text[20];
