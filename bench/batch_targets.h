@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The batch benchmarks' figures beside their targets: 1.5 million designs a second on one
 // thread, and at least 0.8 x N times that figure on N threads, for CSV and JSON Lines to
-// /dev/null and to a file, each beside the `cat | cat` floor of the same bytes.
+// /dev/null and to a file, each beside the `cat | cat` floor of the same bytes and, for a
+// file, the floor of one thread writing them.
 #pragma once
 
 #include <cstdio>
@@ -26,6 +27,8 @@ inline void print_batch_targets(const std::function<double(const std::string&)>&
     for (const int file : {0, 1}) {
       const double floor =
           rate("BM_batch_cat_floor/json:" + std::to_string(json) + "/file:" + std::to_string(file));
+      const double write_floor =
+          file ? rate("BM_batch_write_floor/json:" + std::to_string(json)) : -1;
       const std::string where =
           std::string(json ? "json" : "csv ") + (file ? " to a file   " : " to /dev/null");
       const auto name = [&](int jobs) {
@@ -34,9 +37,11 @@ inline void print_batch_targets(const std::function<double(const std::string&)>&
       };
       const double one = rate(name(1));
       if (one < 0) continue;
-      std::printf("  %s  1 thread %6.2f  >= %.2f: %s   cat | cat floor %.2f\n", where.c_str(),
+      std::printf("  %s  1 thread %6.2f  >= %.2f: %s   cat | cat floor %.2f", where.c_str(),
                   one / 1e6, kOneThreadTarget / 1e6, one >= kOneThreadTarget ? "met" : "NOT MET",
                   floor / 1e6);
+      if (write_floor > 0) std::printf(", one write() loop %.2f", write_floor / 1e6);
+      std::printf("\n");
       for (const int jobs : {2, 4, 8}) {
         const double many = rate(name(jobs));
         if (many < 0) continue;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The program's own number writer and quick decimal reader against the standard library, on
 // 10^8 values each: every text must be the one std::to_chars writes and every value the one
-// std::from_chars reads, bit for bit. Prints the disagreements (there must be none) and the
+// std::from_chars reads, bit for bit, whether the word stands alone or a line goes on after
+// it. Prints the disagreements (there must be none) and the
 // time each takes, beside the libraries that could do the same job: fmt's default
 // formatting, which lays numbers out otherwise, and fast_float's reader.
 //
@@ -133,6 +134,17 @@ Timing time_reads(const std::vector<std::string>& words, double& sum, Read&& rea
   return timing;
 }
 
+// Whether `word` followed by more of a line reads as `alone`, the word read by itself: a
+// word under eight characters then goes the quick way of short words.
+bool same_in_a_line(const std::string& word, const layerwind::PlainDecimal& alone) {
+  char line[64] = {};
+  std::memcpy(line, word.data(), word.size());
+  std::memcpy(line + word.size(), " 1234567", 8);
+  const layerwind::PlainDecimal read = layerwind::read_plain_decimal({line, word.size() + 8});
+  return read.length == alone.length && read.as_shortest == alone.as_shortest &&
+         std::memcmp(&read.value, &alone.value, sizeof read.value) == 0;
+}
+
 std::uint64_t check_reader(std::uint64_t count) {
   std::mt19937_64 random(20240602);
   std::vector<std::string> words(kBatch);
@@ -159,7 +171,11 @@ std::uint64_t check_reader(std::uint64_t count) {
     for (const std::string& word : words) {
       double ours = -1, expected = 0;
       if (!layerwind::convert_number(word, ours)) std::abort();
-      if (layerwind::read_plain_decimal(word).length == word.size()) ++quick;
+      const layerwind::PlainDecimal alone = layerwind::read_plain_decimal(word);
+      if (alone.length == word.size()) ++quick;
+      if (!same_in_a_line(word, alone) && ++differences <= 10) {
+        std::printf("  %s reads otherwise with a line after it\n", word.c_str());
+      }
       const char* first = word.data() + (word[0] == '+' ? 1 : 0);
       std::from_chars(first, word.data() + word.size(), expected);
       if (expected == 0) expected = 0;  // the grammar stores zero without a sign

@@ -33,7 +33,8 @@ void report_overlong(unsigned long long number, std::string_view start, Answers&
 
 Answerer::Answerer(const BatchOptions& options)
     : options_(options),
-      figures_(figures_needed(options.columns, options.exact, options.celsius)) {}
+      figures_(figures_needed(options.columns, options.exact, options.celsius)),
+      rows_(options.columns, options.json) {}
 
 std::string Answerer::header() const {
   if (options_.json) return {};
@@ -42,7 +43,7 @@ std::string Answerer::header() const {
   return std::string(text.view());
 }
 
-void Answerer::answer_line(std::string_view line, unsigned long long number,
+void Answerer::answer_line(std::string_view line, unsigned long long number, DesignFigures& figures,
                            Answers& answers) const {
   if (line.size() > kLongestLine) {
     report_overlong(number, line, answers);
@@ -55,13 +56,9 @@ void Answerer::answer_line(std::string_view line, unsigned long long number,
         {answers.rows.size(), bad_line_message(number, parsed.problem, line)});
     return;
   }
-  DesignFigures figures = design_figures(parsed.inputs, figures_);
+  calculate_figures(figures, parsed.inputs, figures_);
   figures.line = static_cast<double>(number);
-  if (options_.json) {
-    write_json_object(answers.rows, options_.columns, figures, &parsed.typed);
-  } else {
-    write_csv_row(answers.rows, options_.columns, figures, &parsed.typed);
-  }
+  rows_.write(answers.rows, figures, &parsed.typed);
 }
 
 void Answerer::answer(const InputChunk& chunk, Answers& answers) const {
@@ -74,9 +71,10 @@ void Answerer::answer(const InputChunk& chunk, Answers& answers) const {
   }
   const std::string_view text = chunk.view();
   unsigned long long number = chunk.first_line;
+  DesignFigures figures;  // each design's, over the last one's
   for (std::size_t at = 0; at < text.size(); ++number) {
     const LineSpan span = next_line(text, at, chunk.holds_return);
-    answer_line(span.line, number, answers);
+    answer_line(span.line, number, figures, answers);
     at = span.next;
   }
 }

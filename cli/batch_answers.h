@@ -8,6 +8,7 @@
 #include "cli/batch.h"
 #include "cli/batch_input.h"
 #include "cli/batch_output.h"
+#include "cli/row_writer.h"
 
 namespace layerwind {
 
@@ -28,10 +29,12 @@ class Answerer {
   bool costly() const { return figures_.exact || figures_.loss; }
 
  private:
-  void answer_line(std::string_view line, unsigned long long number, Answers& answers) const;
+  void answer_line(std::string_view line, unsigned long long number, DesignFigures& figures,
+                   Answers& answers) const;
 
   const BatchOptions& options_;
   FigureRequest figures_;  // what the columns need computed
+  RowWriter rows_;
 };
 
 // A message for a bad line: "layerwind: line 7: <problem>: <the line, shown safely>\n".

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/batch_line.h"
 
+#include <cstring>
 #include <iterator>
 
 #include "cli/printable.h"
@@ -53,6 +54,22 @@ ParsedLine bad_line(std::string problem) {
 
 double& input_at(DesignInputs& inputs, int index) { return inputs.*kInputFields[index].given; }
 
+// The plain decimal at the start of `rest`, as read_plain_decimal reads it, with its quick way
+// of short words first, inline here where it reads nearly every number. Near the end of the
+// line the word is read from a copy with blanks after it, so that the last number too goes
+// the quick way, which reads eight bytes at a time.
+PlainDecimal read_plain_decimal_of(std::string_view rest) {
+  constexpr std::size_t kQuickRoom = 8;
+  char padded[kQuickRoom] = {};  // NUL, a blank, ends the word
+  if (rest.size() < kQuickRoom) {
+    std::memcpy(padded, rest.data(), rest.size());
+    rest = {padded, kQuickRoom};
+  }
+  PlainDecimal read;
+  if (plain_decimal::read_short_word(rest.data(), read)) return read;
+  return read_plain_decimal(rest);
+}
+
 // Reads input `index` from the word at the scanner: a plain decimal while scanning it, any
 // other word by the general conversion. False, with the scanner still at the word's start,
 // when the word is no number.
@@ -60,7 +77,7 @@ bool read_input(LineScanner& scan, ParsedLine& parsed, int index) {
   double& value = input_at(parsed.inputs, index);
   std::string_view& typed = parsed.typed[static_cast<std::size_t>(index)];
   const std::string_view rest = scan.rest();
-  const PlainDecimal plain = read_plain_decimal(rest);
+  const PlainDecimal plain = read_plain_decimal_of(rest);
   scan.advance(plain.length);
   if (plain.length > 0 && scan.at_word_end()) {
     value = plain.value;

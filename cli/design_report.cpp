@@ -116,6 +116,37 @@ void write_csv_quoted(OutputBuffer& out, std::string_view text) {
   out.text(text);
 }
 
+void write_json_number(OutputBuffer& out, double value) {
+  if (std::isfinite(value)) {
+    out.number(value);
+    return;
+  }
+  out.character('"');
+  out.number(value);  // inf, -inf or nan
+  out.character('"');
+}
+
+}  // namespace
+
+void write_json_string(OutputBuffer& out, std::string_view text) {
+  out.character('"');
+  for (char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out.character('\\');
+      out.character(c);
+    } else if (code < 0x20) {
+      constexpr char kHex[] = "0123456789abcdef";
+      out.text("\\u00");
+      out.character(kHex[code >> 4]);
+      out.character(kHex[code & 15]);
+    } else {
+      out.character(c);
+    }
+  }
+  out.character('"');
+}
+
 void write_csv_cell(OutputBuffer& out, const OutputField& field, const DesignFigures& figures) {
   switch (field.kind) {
     case FieldKind::text:
@@ -151,36 +182,6 @@ void write_csv_cell(OutputBuffer& out, const OutputField& field, const DesignFig
       return;
     }
   }
-}
-
-// A JSON string: the quote, the backslash and control characters escaped.
-void write_json_string(OutputBuffer& out, std::string_view text) {
-  out.character('"');
-  for (char c : text) {
-    const auto code = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out.character('\\');
-      out.character(c);
-    } else if (code < 0x20) {
-      constexpr char kHex[] = "0123456789abcdef";
-      out.text("\\u00");
-      out.character(kHex[code >> 4]);
-      out.character(kHex[code & 15]);
-    } else {
-      out.character(c);
-    }
-  }
-  out.character('"');
-}
-
-void write_json_number(OutputBuffer& out, double value) {
-  if (std::isfinite(value)) {
-    out.number(value);
-    return;
-  }
-  out.character('"');
-  out.number(value);  // inf, -inf or nan
-  out.character('"');
 }
 
 void write_json_value(OutputBuffer& out, const OutputField& field, const DesignFigures& figures) {
@@ -221,8 +222,6 @@ void write_json_value(OutputBuffer& out, const OutputField& field, const DesignF
     }
   }
 }
-
-}  // namespace
 
 void write_csv_header(OutputBuffer& out, const Columns& columns) {
   for (std::size_t i = 0; i < columns.size(); ++i) {

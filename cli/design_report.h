@@ -46,6 +46,13 @@ class OutputBuffer {
     char* start = data_.data() + used_;
     used_ += static_cast<std::size_t>(write_whole_number(start, value) - start);
   }
+  // Room for `size` more characters at the returned place, for a writer that writes there
+  // itself and then gives the end of what it wrote to commit().
+  char* reserve(std::size_t size) {
+    make_room(size);
+    return data_.data() + used_;
+  }
+  void commit(const char* end) { used_ = static_cast<std::size_t>(end - data_.data()); }
   // Writes out what is collected; false once any write has failed.
   bool flush();
   bool failed() const { return failed_; }
@@ -82,6 +89,13 @@ using TypedInputs = std::array<std::string_view, 6>;
 // are separated by "; ".
 void write_csv_row(OutputBuffer& out, const Columns& columns, const DesignFigures& figures,
                    const TypedInputs* typed = nullptr);
+
+// A JSON string: the quote, the backslash and control characters escaped.
+void write_json_string(OutputBuffer& out, std::string_view text);
+
+// One cell's value as a CSV row and a JSON object write it, without the separator or key.
+void write_csv_cell(OutputBuffer& out, const OutputField& field, const DesignFigures& figures);
+void write_json_value(OutputBuffer& out, const OutputField& field, const DesignFigures& figures);
 
 // One JSON object on one line. Numbers at full precision, infinities and NaN as the strings
 // "inf", "-inf" and "nan", a figure a design lacks as null, the warnings as an array of

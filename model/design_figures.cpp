@@ -23,15 +23,21 @@ void add_figures(DesignFigures& figures, const FigureRequest& request) {
 
 }  // namespace
 
-DesignFigures design_figures(const DesignInputs& given, const FigureRequest& request) {
-  DesignFigures figures;
+void calculate_figures(DesignFigures& figures, const DesignInputs& given,
+                       const FigureRequest& request) {
   figures.given = given;
   DesignRecord& record = figures.record;
+  record = DesignRecord{};
   set_inputs(record, given);
   limit_inputs(record);
   CalculationScratch scratch;
   calculate_record(record, scratch);
   add_figures(figures, request);
+}
+
+DesignFigures design_figures(const DesignInputs& given, const FigureRequest& request) {
+  DesignFigures figures;
+  calculate_figures(figures, given, request);
   return figures;
 }
 

@@ -56,6 +56,12 @@ struct DesignFigures {
 // `given` brought within the limits and calculated, with the figures `request` asks for.
 DesignFigures design_figures(const DesignInputs& given, const FigureRequest& request);
 
+// The same into `figures`, which may hold an earlier design's figures for the same request:
+// what the request asks for is written afresh and the rest left as it was, so that a run of
+// many designs does not clear on every one the figures that none of them uses.
+void calculate_figures(DesignFigures& figures, const DesignInputs& given,
+                       const FigureRequest& request);
+
 // The figures `request` asks for of a record already calculated, as it stands: a wound coil's
 // record keeps a wire ratio above the form's 0.9, which the limits would change. Its inputs
 // are also the ones given, so no limit is reported.

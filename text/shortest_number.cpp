@@ -19,6 +19,8 @@ namespace {
 
 __extension__ typedef unsigned __int128 Wide;
 
+constexpr std::uint64_t kHundredMillion = 100000000;
+
 constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
   std::array<std::uint64_t, 20> powers{};
   std::uint64_t power = 1;
@@ -59,7 +61,6 @@ int digit_count(std::uint64_t value) {
 // Writes the `count` (1 to 20) decimal digits of `value` at `out`, eight at a time, with
 // nothing but stores; writes up to eight bytes beyond them.
 [[gnu::always_inline]] inline void write_digits(char* out, std::uint64_t value, int count) {
-  constexpr std::uint64_t kHundredMillion = 100000000;
   if (count <= 8) {
     write_last_digits(out, static_cast<std::uint32_t>(value), count);
     return;
@@ -79,14 +80,50 @@ int digit_count(std::uint64_t value) {
 
 void store_word(char* out, std::uint64_t text) { std::memcpy(out, &text, 8); }
 
+constexpr int bytes(int chars) { return 8 * chars; }
+
+// The text of 9 to 17 digits: the last eight in one word, the eight or fewer before them in
+// another, and for seventeen the first before those. The first is computed and written
+// whatever the count (as '0' below seventeen, then covered by the word after it): no branch
+// on the count, which goes from sixteen to seventeen and back from one number to the next.
+struct LongDigits {
+  char first;
+  int seventeen;         // 1 for seventeen digits, else 0
+  std::uint64_t before;  // the digits before the last eight, but for a seventeenth
+  std::uint64_t last;    // the last eight
+
+  LongDigits(std::uint64_t value, int count) {
+    const std::uint64_t high = value / kHundredMillion;
+    const std::uint64_t top = high / kHundredMillion;  // 0 below seventeen digits
+    seventeen = count == 17 ? 1 : 0;
+    first = static_cast<char>('0' + top);
+    before = eight_digits(static_cast<std::uint32_t>(high - top * kHundredMillion)) >>
+             bytes(16 - count + seventeen);
+    last = eight_digits(static_cast<std::uint32_t>(value - high * kHundredMillion));
+  }
+  // Writes the `count` digits at `out`, and up to eight bytes beyond them.
+  void store(char* out, int count) const {
+    out[0] = first;
+    store_word(out + seventeen, before);
+    store_word(out + count - 8, last);
+  }
+};
+
+// The `count` (1 to 17) digits of `value` at `out`; up to eight bytes beyond them.
+void write_significant_digits(char* out, std::uint64_t value, int count) {
+  if (count <= 8) {
+    write_last_digits(out, static_cast<std::uint32_t>(value), count);
+  } else {
+    LongDigits(value, count).store(out, count);
+  }
+}
+
 // The `count` (2 to 17) digits of `value` with a point after the first `whole` (1 to count - 1)
 // of them, from no more eight-digit words than the digits alone need: the digits go out
 // whole, and then the words that hold the part after the point go out once more, one place
 // on, shifted so that they start at the point. Writes up to eight bytes beyond the text.
 char* write_with_point(char* out, std::uint64_t value, int count, int whole) {
-  constexpr std::uint64_t kHundredMillion = 100000000;
   const int decimals = count - whole;
-  const auto bytes = [](int chars) { return 8 * chars; };
   if (count <= 8) {
     const std::uint64_t text = eight_digits(static_cast<std::uint32_t>(value)) >> bytes(8 - count);
     store_word(out, text);
@@ -94,26 +131,15 @@ char* write_with_point(char* out, std::uint64_t value, int count, int whole) {
     out[whole] = '.';
     return out + count + 1;
   }
-  const std::uint64_t high = value / kHundredMillion;
-  const std::uint64_t low =
-      eight_digits(static_cast<std::uint32_t>(value - high * kHundredMillion));
-  std::uint64_t upper;  // the eight characters before the last eight, as far as there are any
-  if (count <= 16) {
-    upper = eight_digits(static_cast<std::uint32_t>(high)) >> bytes(16 - count);
-    store_word(out, upper);
-  } else {  // 17 digits: one before the upper word
-    out[0] = static_cast<char>('0' + high / kHundredMillion);
-    upper = eight_digits(static_cast<std::uint32_t>(high % kHundredMillion));
-    store_word(out + 1, upper);
-  }
-  store_word(out + count - 8, low);
+  const LongDigits digits(value, count);
+  digits.store(out, count);
   if (decimals <= 8) {
-    store_word(out + whole + 1, low >> bytes(8 - decimals));
+    store_word(out + whole + 1, digits.last >> bytes(8 - decimals));
   } else {
-    // The point falls in the upper word, `into` characters into it.
-    const int into = count <= 16 ? whole : whole - 1;
-    store_word(out + whole + 1, upper >> bytes(into));
-    store_word(out + count - 7, low);
+    // The point falls in the word before the last eight, this many characters into it.
+    const int into = whole - digits.seventeen;
+    store_word(out + whole + 1, digits.before >> bytes(into));
+    store_word(out + count - 7, digits.last);
   }
   out[whole] = '.';
   return out + count + 1;
@@ -141,12 +167,13 @@ char* write_wide(char* out, Wide value) {
 
 constexpr double kFirstInexactWhole = 9007199254740992.0;  // 2^53
 
-// `magnitude` (finite, above zero) from its shortest digits. Each piece is written straight
-// to its place: digits stored and then read back wider stall the processor.
-char* write_magnitude(char* out, double magnitude) {
-  const auto decimal = fmt::detail::dragonbox::to_decimal(magnitude);
-  std::uint64_t digits = decimal.significand;
-  int exponent = decimal.exponent;  // magnitude reads as digits x 10^exponent
+constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
+constexpr std::uint64_t kInfinityBits = 0x7ff0000000000000u;
+
+// `magnitude` (finite, above zero) from its shortest digits, `digits` x 10^`exponent`. Each
+// piece is written straight to its place: digits stored and then read back wider stall the
+// processor.
+char* write_magnitude(char* out, double magnitude, std::uint64_t digits, int exponent) {
   while (digits % 10 == 0) {
     digits /= 10;
     ++exponent;
@@ -154,7 +181,7 @@ char* write_magnitude(char* out, double magnitude) {
   const int count = digit_count(digits);  // at most 17
 
   if (!fixed_notation_is_shorter(count, exponent)) {  // d.ddde+XX
-    write_digits(out + 1, digits, count);
+    write_significant_digits(out + 1, digits, count);
     out[0] = out[1];
     if (count == 1) return write_exponent(out + 1, exponent);
     out[1] = '.';
@@ -164,7 +191,7 @@ char* write_magnitude(char* out, double magnitude) {
     // A whole number. From 2^53 on, the shortest digits followed by zeros need not be the
     // double's value, and to_chars then writes the value's own digits.
     if (magnitude >= kFirstInexactWhole) return write_wide(out, static_cast<Wide>(magnitude));
-    write_digits(out, digits, count);
+    write_significant_digits(out, digits, count);
     std::memcpy(out + count, "00000", 5);  // the exponent is 5 at most here
     return out + count + exponent;
   }
@@ -172,7 +199,7 @@ char* write_magnitude(char* out, double magnitude) {
   if (whole_digits > 0) return write_with_point(out, digits, count, whole_digits);  // "123.45"
   const int zeros = -whole_digits;  // "0.00123": three zeros at most here
   std::memcpy(out, "0.000", 5);
-  write_digits(out + 2 + zeros, digits, count);
+  write_significant_digits(out + 2 + zeros, digits, count);
   return out + 2 + zeros + count;
 }
 
@@ -186,12 +213,13 @@ char* write_whole_number(char* out, unsigned long long value) {
 
 char* shortest_to_chars(char* out, double value) {
   const auto bits = std::bit_cast<std::uint64_t>(value);
-  if (bits >> 63) *out++ = '-';
-  const std::uint64_t magnitude_bits = bits & ~(std::uint64_t{1} << 63);
-  constexpr std::uint64_t kInfinityBits = 0x7ff0000000000000u;
+  if (bits & kSignBit) *out++ = '-';
+  const std::uint64_t magnitude_bits = bits & ~kSignBit;
   // Above zero and finite, in one comparison: zero wraps round to the top.
   if (magnitude_bits - 1 < kInfinityBits - 1) {
-    return write_magnitude(out, std::bit_cast<double>(magnitude_bits));
+    const double magnitude = std::bit_cast<double>(magnitude_bits);
+    const auto decimal = fmt::detail::dragonbox::to_decimal(magnitude);
+    return write_magnitude(out, magnitude, decimal.significand, decimal.exponent);
   }
   // to_chars writes "-nan" for a NaN whose sign bit is set, "-0" for minus zero.
   const char* text = magnitude_bits == 0 ? "0" : magnitude_bits == kInfinityBits ? "inf" : "nan";

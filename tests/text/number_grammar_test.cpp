@@ -193,6 +193,67 @@ TEST(PlainDecimals, PrefixEndsWhereThePlainDecimalEnds) {
   }
 }
 
+struct ShortWordCase {
+  std::string word;
+  bool in_one_go;  // read from one load of eight bytes
+};
+
+// The quick way of words under eight characters against the byte by byte way, followed by
+// each kind of byte that may end a word (a NUL, a slash and a colon sit beside the digits).
+TEST(PlainDecimals, ShortWordsReadInOneGoAsByteByByte) {
+  const ShortWordCase cases[] = {
+      {"0", true},
+      {"7", true},
+      {"20", true},
+      {"431.42", true},
+      {"0.817", true},
+      {"2753.6", true},
+      {"1234567", true},
+      {"0.00015", true},
+      {"0.0001", true},
+      {"100000", true},
+      {"0.850", true},
+      {"00.5", true},
+      {"05", true},
+      {".5", true},
+      {"5.", true},
+      {"0.0", true},
+      {"9.99999", true},
+      {"1.2.3", false},
+      {"1..2", false},
+      {".", false},
+      {"..", false},
+      {"+5", false},
+      {"-0.5", false},
+      {"", false},
+      {"e5", false},
+      {"1.2/3", true},
+      {"1/2", true},
+      {"12:3", true},
+      {"1\x80", true},
+      {"\x80"
+       "5",
+       false},
+  };
+  const std::string ends[] = {std::string(1, '\0'), " ", "\t", ",", "#", "e5", "/", ":", "\xff"};
+  for (const ShortWordCase& c : cases) {
+    for (const std::string& end : ends) {
+      const std::string text = c.word + end + "12345678";
+      PlainDecimal quick;
+      const bool in_one_go = plain_decimal::read_short_word(text.data(), quick);
+      EXPECT_EQ(in_one_go, c.in_one_go) << '"' << c.word << '"';
+      if (!in_one_go) continue;
+      // The prefix that the byte by byte way reads when the view ends with the word.
+      const PlainDecimal byte_by_byte = read_plain_decimal(c.word);
+      EXPECT_EQ(quick.length, byte_by_byte.length) << '"' << c.word << '"';
+      EXPECT_EQ(std::memcmp(&quick.value, &byte_by_byte.value, sizeof quick.value), 0)
+          << '"' << c.word << '"';
+      EXPECT_EQ(quick.as_shortest, byte_by_byte.as_shortest) << '"' << c.word << '"';
+      EXPECT_EQ(read_plain_decimal(text).length, quick.length);
+    }
+  }
+}
+
 struct ShortestCase {
   const char* word;
   bool as_shortest;  // the word is the text write_shortest gives for its value
