@@ -18,8 +18,8 @@ namespace {
 // Bytes of input a chunk grows to before it is answered, when more input is waiting: large
 // enough that locking and writing cost little beside the work, small enough that many threads
 // have work in a modest input, and that a chunk's answers (about 230 KB of JSON Lines) are
-// still in the processor's cache when the kernel copies them out. The exact inductance and the field method's loss cost a
-// thousand times more a line.
+// still in the processor's cache when the kernel copies them out. The exact inductance and the
+// field method's loss cost a thousand times more a line.
 constexpr std::size_t kChunkBytes = std::size_t{16} << 10;
 constexpr std::size_t kCostlyChunkBytes = std::size_t{1} << 11;
 
