@@ -28,18 +28,11 @@ std::FILE* million_design_file() {
   return file;
 }
 
-// Today's row: the line, the inputs and the results.
 BatchOptions row_options(bool json, int jobs) {
   BatchOptions options;
   options.json = json;
   options.jobs = jobs;
-  options.columns = parse_columns(
-                        "line,inside_diameter_mm,outside_diameter_mm,length_mm,turns,wire_ratio,"
-                        "frequency_khz,inductance_uh,reactance_ohm,q,self_capacitance_pf,"
-                        "self_resonance_mhz,resonating_capacitance_pf,wire_diameter_mm,awg,"
-                        "wire_length_m,layers,turns_per_layer",
-                        DesignSource::standard_input)
-                        .columns;
+  options.columns = parse_columns(kTodaysRowColumns, DesignSource::standard_input).columns;
   return options;
 }
 

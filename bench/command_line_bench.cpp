@@ -35,13 +35,7 @@ const BatchRun kBatchRuns[] = {
 
 Columns batch_columns(const BatchRun& run) {
   if (run.today_s_row) {
-    return parse_columns(
-               "line,inside_diameter_mm,outside_diameter_mm,length_mm,turns,wire_ratio,"
-               "frequency_khz,inductance_uh,reactance_ohm,q,self_capacitance_pf,"
-               "self_resonance_mhz,resonating_capacitance_pf,wire_diameter_mm,awg,"
-               "wire_length_m,layers,turns_per_layer",
-               DesignSource::standard_input)
-        .columns;
+    return parse_columns(kTodaysRowColumns, DesignSource::standard_input).columns;
   }
   Columns columns;
   for (const OutputField* field : default_columns(DesignSource::standard_input, false)) {

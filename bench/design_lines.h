@@ -12,6 +12,12 @@ namespace layerwind {
 
 inline constexpr int kDesignLines = 1000000;
 
+// Today's row: the line, the six inputs and the eleven results.
+inline constexpr const char* kTodaysRowColumns =
+    "line,inside_diameter_mm,outside_diameter_mm,length_mm,turns,wire_ratio,frequency_khz,"
+    "inductance_uh,reactance_ohm,q,self_capacitance_pf,self_resonance_mhz,"
+    "resonating_capacitance_pf,wire_diameter_mm,awg,wire_length_m,layers,turns_per_layer";
+
 inline const std::string& million_designs() {
   static const std::string text = [] {
     std::mt19937_64 random(8);

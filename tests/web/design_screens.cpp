@@ -71,26 +71,32 @@ std::string design_keys(Random& random) {
   return keys;
 }
 
+// Hands `add` each cell's character and colours, row by row, then the cursor's place.
+template <typename Add>
+void for_each_screen_byte(const Screen& screen, Add add) {
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const Cell& cell = screen.cell_at(column, row);
+      add(cell.character);
+      add(cell.foreground);
+      add(cell.background);
+    }
+  }
+  add(static_cast<unsigned char>(screen.cursor().column));
+  add(static_cast<unsigned char>(screen.cursor().row));
+}
+
 // FNV-1a over the cells and the cursor of every screen shown, chained, as the page does it.
 class TrailingTerminal final : public ScriptedTerminal {
  public:
   void show(const Screen& screen) override {
     ScriptedTerminal::show(screen);
-    for (int row = 1; row <= kScreenRows; ++row) {
-      for (int column = 1; column <= kScreenColumns; ++column) {
-        const Cell& cell = screen.cell_at(column, row);
-        add(cell.character);
-        add(cell.foreground);
-        add(cell.background);
-      }
-    }
-    add(static_cast<unsigned char>(screen.cursor().column));
-    add(static_cast<unsigned char>(screen.cursor().row));
+    for_each_screen_byte(screen,
+                         [this](unsigned char byte) { trail_ = (trail_ ^ byte) * 16777619u; });
   }
   std::uint32_t trail() const { return trail_; }
 
  private:
-  void add(unsigned char byte) { trail_ = (trail_ ^ byte) * 16777619u; }
   std::uint32_t trail_ = 2166136261u;
 };
 
@@ -118,20 +124,8 @@ Screen screen_after(std::string_view keys) {
 
 std::uint64_t screen_hash(const Screen& screen) {
   std::uint64_t hash = 0xcbf29ce484222325;
-  const auto add = [&hash](unsigned char byte) {
-    hash ^= byte;
-    hash *= 0x100000001b3;
-  };
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      const Cell& cell = screen.cell_at(column, row);
-      add(cell.character);
-      add(cell.foreground);
-      add(cell.background);
-    }
-  }
-  add(static_cast<unsigned char>(screen.cursor().column));
-  add(static_cast<unsigned char>(screen.cursor().row));
+  for_each_screen_byte(screen,
+                       [&hash](unsigned char byte) { hash = (hash ^ byte) * 0x100000001b3; });
   return hash;
 }
 
