@@ -22,6 +22,7 @@
 #include "cli/batch_input.h"
 #include "cli/batch_line.h"
 #include "cli/printable.h"
+#include "fuzz_failure.h"
 #include "number_grammar_description.h"
 
 namespace {
@@ -29,17 +30,8 @@ namespace {
 using layerwind::LineKind;
 using layerwind::ParsedLine;
 
-[[noreturn]] void fail(const char* what, std::string_view line) {
-  std::fprintf(stderr, "%s; line \"", what);
-  for (unsigned char c : line) {
-    if (c >= 32 && c < 127) {
-      std::fputc(c, stderr);
-    } else {
-      std::fprintf(stderr, "\\x%02x", c);
-    }
-  }
-  std::fputs("\"\n", stderr);
-  std::abort();
+[[noreturn]] void fail(const std::string& what, std::string_view line) {
+  fail_on_input(what, "line", line);
 }
 
 bool blank(char c) { return static_cast<unsigned char>(c) <= 32; }
@@ -127,7 +119,7 @@ void check_line(std::string_view line) {
   const ParsedLine parsed = layerwind::parse_design_line(line);
   const Described expected = describe(line);
   if (parsed.kind != expected.kind) fail("the kind of line differs", line);
-  if (parsed.problem != expected.problem) fail(("problem: " + parsed.problem).c_str(), line);
+  if (parsed.problem != expected.problem) fail("problem: " + parsed.problem, line);
   for (unsigned char c : layerwind::printable(line)) {
     if (c < 32 || c == 127) fail("a control character shown", line);
   }

@@ -17,6 +17,7 @@
 #include "app/main_loop.h"
 #include "console/program_exit.h"
 #include "console/scripted_terminal.h"
+#include "fuzz_failure.h"
 #include "input/line_input.h"
 #include "number_grammar_description.h"
 #include "text/number_grammar.h"
@@ -28,16 +29,7 @@ using layerwind::ScriptedTerminal;
 constexpr std::size_t kLongestLine = 126;
 
 [[noreturn]] void fail(const std::string& what, std::string_view word) {
-  std::fprintf(stderr, "%s; word \"", what.c_str());
-  for (unsigned char c : word) {
-    if (c >= 32 && c < 127) {
-      std::fputc(c, stderr);
-    } else {
-      std::fprintf(stderr, "\\x%02x", c);
-    }
-  }
-  std::fputs("\"\n", stderr);
-  std::abort();
+  fail_on_input(what, "word", word);
 }
 
 using grammar_description::by_grammar;
