@@ -37,6 +37,14 @@ layerwind_check_feature(LAYERWIND_HAVE_BIT_CAST "#include <bit>\n#include <cstdi
 layerwind_check_feature(LAYERWIND_HAVE_COMP_ELLINT "#include <cmath>" [[
   return std::comp_ellint_1(0.5) + std::comp_ellint_2(0.5) > 3 ? 0 : 1;]])
 
+# A function compiled for AVX2 beside the baseline, chosen as the program runs (x86-64 with
+# GCC or Clang); warnings as errors, so that a target that ignores the attribute says no.
+set(CMAKE_REQUIRED_FLAGS -Werror)
+layerwind_check_feature(LAYERWIND_HAVE_AVX2_DISPATCH "" [[
+  struct Wide { static __attribute__((target("avx2"))) int twice(int x) { return 2 * x; } };
+  return __builtin_cpu_supports("avx2") ? Wide::twice(1) : 0;]])
+unset(CMAKE_REQUIRED_FLAGS)
+
 # {fmt}'s Dragonbox is not part of its public interface: used only where this compiles.
 if(EMSCRIPTEN)
   set(CMAKE_REQUIRED_INCLUDES ${PROJECT_BINARY_DIR}/include/std_compat)
@@ -61,3 +69,6 @@ if(NOT missing)
   set(missing "nothing")
 endif()
 message(STATUS "C++ library has: ${found}; the program supplies: ${missing}")
+if(LAYERWIND_HAVE_AVX2_DISPATCH)
+  message(STATUS "The field method's products: AVX2 where the processor has it, else the baseline")
+endif()

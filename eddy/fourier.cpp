@@ -13,12 +13,12 @@ namespace layerwind {
 namespace {
 
 // top, bottom = top + w bottom, top - w bottom over `count` transforms.
-void butterflies(int count, double wr, double wi, double* __restrict top_re,
-                 double* __restrict top_im, double* __restrict bottom_re,
-                 double* __restrict bottom_im) {
+template <typename T>
+void butterflies(int count, T wr, T wi, T* __restrict top_re, T* __restrict top_im,
+                 T* __restrict bottom_re, T* __restrict bottom_im) {
   for (int b = 0; b < count; ++b) {
-    const double tr = wr * bottom_re[b] - wi * bottom_im[b];
-    const double ti = wr * bottom_im[b] + wi * bottom_re[b];
+    const T tr = wr * bottom_re[b] - wi * bottom_im[b];
+    const T ti = wr * bottom_im[b] + wi * bottom_re[b];
     bottom_re[b] = top_re[b] - tr;
     bottom_im[b] = top_im[b] - ti;
     top_re[b] += tr;
@@ -27,20 +27,22 @@ void butterflies(int count, double wr, double wi, double* __restrict top_re,
 }
 
 // The same with w = 1, and with w = s i (s = +-1): top +- s i bottom.
-void plain_butterflies(int count, double* __restrict top_re, double* __restrict top_im,
-                       double* __restrict bottom_re, double* __restrict bottom_im) {
+template <typename T>
+void plain_butterflies(int count, T* __restrict top_re, T* __restrict top_im,
+                       T* __restrict bottom_re, T* __restrict bottom_im) {
   for (int b = 0; b < count; ++b) {
-    const double tr = bottom_re[b], ti = bottom_im[b];
+    const T tr = bottom_re[b], ti = bottom_im[b];
     bottom_re[b] = top_re[b] - tr;
     bottom_im[b] = top_im[b] - ti;
     top_re[b] += tr;
     top_im[b] += ti;
   }
 }
-void quarter_butterflies(int count, double s, double* __restrict top_re, double* __restrict top_im,
-                         double* __restrict bottom_re, double* __restrict bottom_im) {
+template <typename T>
+void quarter_butterflies(int count, T s, T* __restrict top_re, T* __restrict top_im,
+                         T* __restrict bottom_re, T* __restrict bottom_im) {
   for (int b = 0; b < count; ++b) {
-    const double tr = -s * bottom_im[b], ti = s * bottom_re[b];
+    const T tr = -s * bottom_im[b], ti = s * bottom_re[b];
     bottom_re[b] = top_re[b] - tr;
     bottom_im[b] = top_im[b] - ti;
     top_re[b] += tr;
@@ -75,9 +77,12 @@ Fourier::Fourier(int size) : size_(size), reversed_(size) {
 
 void Fourier::forward(double* re, double* im, int count) const { transform(re, im, count, -1); }
 void Fourier::inverse(double* re, double* im, int count) const { transform(re, im, count, 1); }
+void Fourier::forward(float* re, float* im, int count) const { transform(re, im, count, -1); }
+void Fourier::inverse(float* re, float* im, int count) const { transform(re, im, count, 1); }
 
-void Fourier::transform(double* re, double* im, int count, double sign) const {
-  const auto row = [count](double* data, int index) { return data + index * count; };
+template <typename T>
+void Fourier::transform(T* re, T* im, int count, double sign) const {
+  const auto row = [count](T* data, int index) { return data + index * count; };
   for (int i = 0; i < size_; ++i) {
     const int j = reversed_[i];
     if (j > i) {
@@ -90,7 +95,7 @@ void Fourier::transform(double* re, double* im, int count, double sign) const {
   }
   for (int a = 0; a + 3 < size_; a += 4) {
     plain_butterflies(count, row(re, a), row(im, a), row(re, a + 2), row(im, a + 2));
-    quarter_butterflies(count, sign, row(re, a + 1), row(im, a + 1), row(re, a + 3),
+    quarter_butterflies(count, static_cast<T>(sign), row(re, a + 1), row(im, a + 1), row(re, a + 3),
                         row(im, a + 3));
   }
   const double* cosine = cosine_.data();
@@ -99,8 +104,8 @@ void Fourier::transform(double* re, double* im, int count, double sign) const {
     for (int start = 0; start < size_; start += 2 * half) {
       for (int k = 0; k < half; ++k) {
         const int top = start + k, bottom = top + half;
-        butterflies(count, cosine[k], sign * sine[k], row(re, top), row(im, top), row(re, bottom),
-                    row(im, bottom));
+        butterflies(count, static_cast<T>(cosine[k]), static_cast<T>(sign * sine[k]), row(re, top),
+                    row(im, top), row(re, bottom), row(im, bottom));
       }
     }
     cosine += half;

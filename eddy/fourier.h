@@ -21,9 +21,14 @@ class Fourier {
   // x_t = sum over f of X_f e^(2 pi i f t / size), the same way: forward then inverse
   // multiplies by size.
   void inverse(double* re, double* im, int count = 1) const;
+  // The same in single precision, the twiddles rounded to it: for products that need only
+  // six or seven digits.
+  void forward(float* re, float* im, int count = 1) const;
+  void inverse(float* re, float* im, int count = 1) const;
 
  private:
-  void transform(double* re, double* im, int count, double sign) const;
+  template <typename T>
+  void transform(T* re, T* im, int count, double sign) const;
 
   int size_;
   std::vector<int> reversed_;          // bit-reversed index of each index

@@ -74,19 +74,53 @@ double binomial(int n, int k) {
 // (-1)^m C(n+m-1, m): how multipole n at offset t feeds harmonic m.
 double coupling(int n, int m) { return (m % 2 ? -1 : 1) * binomial(n + m - 1, m); }
 
+// The products of the solve run in single precision: they feed an iteration that stops at a
+// residual of kSolverTolerance, and their seven digits move the solution by a part in a million
+// or less, while twice as many points fit in each vector instruction. The couplings are made in
+// double precision and rounded once.
+using ProductReal = float;
+
 // The multipoles, or the harmonics, of order m at every point as four arrays over the points:
 // each of the two parts in the plane is a phasor, split into its real and imaginary parts, so
-// that the sums over the points run on plain doubles.
+// that the sums over the points run on plain numbers.
 struct PointArrays {
-  std::vector<double> re_re, re_im, im_re, im_im;
+  std::vector<ProductReal> re_re, re_im, im_re, im_im;
 
   void zero(int points) {
-    for (std::vector<double>* part : {&re_re, &re_im, &im_re, &im_im}) part->assign(points, 0);
+    for (std::vector<ProductReal>* part : {&re_re, &re_im, &im_re, &im_im}) part->assign(points, 0);
   }
   // Room for `points`, left as it was: for arrays that are written whole.
-  void hold(int points) {
-    for (std::vector<double>* part : {&re_re, &re_im, &im_re, &im_im}) part->resize(points);
+};
+
+// The products' arrays hold the grid with a margin of empty cells: kNearLines empty rows above
+// and below, and kNearLines empty columns between one layer and the next, so that each
+// short-range offset is one run over every layer at once with no test at the edges (the empty
+// cells' multipoles are zero, and the fields summed into them are never read). kSlack more at
+// each end lets the run go on in whole vectors.
+constexpr int kSlack = 16;
+
+// -feed(n, m), rounded for the products: [n - 1][m - 1] its real and imaginary parts.
+using RoundedFeed = std::array<std::array<std::array<ProductReal, 2>, M>, M>;
+
+RoundedFeed rounded_feed(const std::array<std::array<Complex, M>, M>& feed) {
+  RoundedFeed rounded{};
+  for (int n = 0; n < M; ++n) {
+    for (int m = 0; m < M; ++m) {
+      rounded[n][m] = {static_cast<ProductReal>(-feed[n][m].real()),
+                       static_cast<ProductReal>(-feed[n][m].imag())};
+    }
   }
+  return rounded;
+}
+
+// One pass of the short-range couplings: an offset, or an offset and its mirror image, whose
+// couplings differ only by the sign (-1)^(n+m) (t^-(n+m) at -t), so that the two sources are
+// added or subtracted before the one product.
+struct NearPass {
+  RoundedFeed feed;
+  bool fourth_order_only;  // orders up to kNearOrder, else up to 2M
+  bool mirrored;
+  int shift;  // cells from the source to the observer; the mirror's source is as far ahead
 };
 
 class Winding {
@@ -94,6 +128,12 @@ class Winding {
   Winding(const TurnLattice& lattice, double wire_radius_mm);
 
   int points() const { return layers_ * columns_; }
+  // Where point (layer, column) sits in the products' arrays, and how many cells they hold.
+  int stride() const { return columns_ + kNearLines; }
+  int cell(int layer, int column) const {
+    return kSlack + (layer + kNearLines) * stride() + column;
+  }
+  int cells() const { return cell(layers_ + kNearLines, 0) + kSlack; }
   int unknowns() const { return 2 * M * points(); }
 
   // The harmonics applied by the winding's currents, u0.
@@ -134,9 +174,11 @@ class Winding {
                          const std::array<Complex, kMostSumOrder + 1>& beyond_ring,
                          const std::array<Complex, kMostSumOrder + 1>& per_turn, bool short_range);
   void build_spectra();
+  void round_for_products();
   void add_ring_dipole_fields(const PointArrays& dipoles, PointArrays& field) const;
   void add_ring_dipole_fields_by_transforms(const PointArrays& dipoles, PointArrays& field) const;
   void add_near_fields() const;
+  void make_near_passes();
 
   int layers_, columns_;
   double a_, fine_pitch_, layer_block_, column_block_;
@@ -153,6 +195,8 @@ class Winding {
   // value held. The inverse transform's 1 / size is in them.
   std::optional<Fourier> fourier_;
   std::array<std::vector<double>, 4> spectrum_;
+  // dipole_ and spectrum_ rounded for the products.
+  std::array<std::vector<ProductReal>, 4> product_dipole_, product_spectrum_;
   std::vector<Complex> applied_;
   // How multipole n of a neighbouring grid point (the point itself too, where lumped), per
   // turn it stands for, feeds harmonic m here: the short-range couplings at one offset, the
@@ -163,7 +207,8 @@ class Winding {
     std::array<std::array<Complex, M>, M> feed;  // [n - 1][m - 1]
   };
   std::vector<Near> near_;
-  mutable std::array<PointArrays, M> multipoles_;  // scratch for apply(): V x
+  std::vector<NearPass> near_passes_;              // near_ for the products
+  mutable std::array<PointArrays, M> multipoles_;  // scratch for apply(): V x, margins zero
   mutable std::array<PointArrays, M> fields_;      // and A (V x)
   mutable PointArrays source_spectra_;             // per layer: the dipoles' axial and radial parts
   mutable PointArrays layer_field_;                // Hr and Hz transformed, then along one layer
@@ -191,6 +236,22 @@ Winding::Winding(const TurnLattice& lattice, double wire_radius_mm)
   if (columns_ >= kTransformColumns) {
     fourier_.emplace(power_of_two_at_least(2 * columns_ - 1));
     build_spectra();
+  }
+  round_for_products();
+  make_near_passes();
+  for (PointArrays& v : multipoles_) v.zero(cells());
+}
+
+void Winding::round_for_products() {
+  const auto rounded = [](const std::vector<double>& from, std::vector<ProductReal>& to) {
+    to.assign(from.begin(), from.end());
+  };
+  for (int c = 0; c < 4; ++c) {
+    if (fourier_) {
+      rounded(spectrum_[c], product_spectrum_[c]);
+    } else {
+      rounded(dipole_[c], product_dipole_[c]);
+    }
   }
 }
 
@@ -446,10 +507,12 @@ void Winding::add_near_currents(int di, int dj, const BlockSums& sums, double we
 // field += zr axial + rr radial and += zz axial + rz radial over `count` observers, each
 // phasor in its two real parts: the innermost loop of the ring couplings, on arrays that do
 // not overlap.
-void add_ring_row(int count, const double* __restrict zr, const double* __restrict rr,
-                  const double* __restrict zz, const double* __restrict rz, double axial_re,
-                  double axial_im, double radial_re, double radial_im, double* __restrict hr_re,
-                  double* __restrict hr_im, double* __restrict hz_re, double* __restrict hz_im) {
+void add_ring_row(int count, const ProductReal* __restrict zr, const ProductReal* __restrict rr,
+                  const ProductReal* __restrict zz, const ProductReal* __restrict rz,
+                  ProductReal axial_re, ProductReal axial_im, ProductReal radial_re,
+                  ProductReal radial_im, ProductReal* __restrict hr_re,
+                  ProductReal* __restrict hr_im, ProductReal* __restrict hz_re,
+                  ProductReal* __restrict hz_im) {
   for (int jo = 0; jo < count; ++jo) {
     hr_re[jo] += zr[jo] * axial_re + rr[jo] * radial_re;
     hr_im[jo] += zr[jo] * axial_im + rr[jo] * radial_im;
@@ -458,78 +521,141 @@ void add_ring_row(int count, const double* __restrict zr, const double* __restri
   }
 }
 
-#if defined(__SSE2__)
-// Two points at a time where the processor has vectors of two doubles, in the vector extension
-// GCC and Clang share.
-#define LAYERWIND_TWO_POINTS_AT_ONCE 1
-using TwoPoints = double __attribute__((vector_size(2 * sizeof(double))));
-#endif
+// Each order's four parts of the multipoles at a pass's source cells (and at its mirror's), and
+// of the field at the observers.
+struct NearPointers {
+  std::array<std::array<const ProductReal*, 4>, M> source, mirror;
+  std::array<std::array<ProductReal*, 4>, M> field;
+};
 
+// Loads and stores of a vector of T's lanes, unaligned; by reference, since a vector wider than
+// the baseline's registers is not passed by value.
 template <typename T>
-T load(const double* from) {
-  T value;
+[[gnu::always_inline]] inline void load(T& value, const ProductReal* from) {
   std::memcpy(&value, from, sizeof value);
-  return value;
 }
 template <typename T>
-void store(double* to, T value) {
+[[gnu::always_inline]] inline void add_load(T& value, const ProductReal* from, bool subtract) {
+  T more;
+  std::memcpy(&more, from, sizeof more);
+  if (subtract) {
+    value -= more;
+  } else {
+    value += more;
+  }
+}
+template <typename T>
+[[gnu::always_inline]] inline void store(ProductReal* to, const T& value) {
   std::memcpy(to, &value, sizeof value);
 }
 
-// The short-range couplings at one offset along one row: the multipoles of every order loaded
-// once and every harmonic's field once, field_m += -feed(n, m) v_n for the orders n + m from 3 to
-// kHighestOrder, in the order of n. `source` and `field` hold each order's four parts.
-template <typename T, int kHighestOrder>
-void add_near_points(int k, const std::array<std::array<Complex, M>, M>& feed,
-                     const std::array<std::array<const double*, 4>, M>& source,
-                     const std::array<std::array<double*, 4>, M>& field) {
-  std::array<std::array<T, 4>, M> v;
-  for (int n = 0; n < M; ++n) {
-    for (int part = 0; part < 4; ++part) v[n][part] = load<T>(source[n][part] + k);
-  }
+// The pass for the points from k on, as many as T holds: every harmonic's field loaded and
+// stored once, field_m += -feed(n, m) v_n for the orders n + m from 3 to kHighestOrder, in the
+// order of n.
+template <typename T, int kHighestOrder, bool kMirrored>
+[[gnu::always_inline]] inline void add_near_points(int k, const NearPass& pass,
+                                                   const NearPointers& at) {
   for (int m = 0; m < M; ++m) {
-    T re_re = load<T>(field[m][0] + k), re_im = load<T>(field[m][1] + k);
-    T im_re = load<T>(field[m][2] + k), im_im = load<T>(field[m][3] + k);
+    T re_re, re_im, im_re, im_im;
+    load(re_re, at.field[m][0] + k);
+    load(re_im, at.field[m][1] + k);
+    load(im_re, at.field[m][2] + k);
+    load(im_im, at.field[m][3] + k);
     for (int n = 0; n < M; ++n) {
       const int order = n + m + 2;
       if (order < 3 || order > kHighestOrder) continue;
-      const double fr = -feed[n][m].real(), fi = -feed[n][m].imag();
-      re_re += fr * v[n][0] - fi * v[n][2];
-      re_im += fr * v[n][1] - fi * v[n][3];
-      im_re += fr * v[n][2] + fi * v[n][0];
-      im_im += fr * v[n][3] + fi * v[n][1];
+      const std::array<const ProductReal*, 4>& from = at.source[n];
+      T v0, v1, v2, v3;
+      load(v0, from[0] + k);
+      load(v1, from[1] + k);
+      load(v2, from[2] + k);
+      load(v3, from[3] + k);
+      if constexpr (kMirrored) {
+        const std::array<const ProductReal*, 4>& ahead = at.mirror[n];
+        const bool odd = order % 2 == 1;
+        add_load(v0, ahead[0] + k, odd);
+        add_load(v1, ahead[1] + k, odd);
+        add_load(v2, ahead[2] + k, odd);
+        add_load(v3, ahead[3] + k, odd);
+      }
+      const ProductReal fr = pass.feed[n][m][0], fi = pass.feed[n][m][1];
+      re_re += fr * v0 - fi * v2;
+      re_im += fr * v1 - fi * v3;
+      im_re += fr * v2 + fi * v0;
+      im_im += fr * v3 + fi * v1;
     }
-    store(field[m][0] + k, re_re);
-    store(field[m][1] + k, re_im);
-    store(field[m][2] + k, im_re);
-    store(field[m][3] + k, im_im);
+    store(at.field[m][0] + k, re_re);
+    store(at.field[m][1] + k, re_im);
+    store(at.field[m][2] + k, im_re);
+    store(at.field[m][3] + k, im_im);
   }
 }
 
-template <int kHighestOrder>
-void add_near_row(int count, const std::array<std::array<Complex, M>, M>& feed,
-                  const std::array<std::array<const double*, 4>, M>& source,
-                  const std::array<std::array<double*, 4>, M>& field) {
-  int k = 0;
-#if defined(LAYERWIND_TWO_POINTS_AT_ONCE)
-  for (; k + 2 <= count; k += 2) add_near_points<TwoPoints, kHighestOrder>(k, feed, source, field);
+// The pass over `count` points, in steps of kLanes (count a multiple of it).
+template <typename T, int kLanes, int kHighestOrder>
+[[gnu::always_inline]] inline void add_near_pass_of_order(int count, const NearPass& pass,
+                                                          const NearPointers& at) {
+  if (pass.mirrored) {
+    for (int k = 0; k < count; k += kLanes) add_near_points<T, kHighestOrder, true>(k, pass, at);
+  } else {
+    for (int k = 0; k < count; k += kLanes) add_near_points<T, kHighestOrder, false>(k, pass, at);
+  }
+}
+template <typename T, int kLanes>
+[[gnu::always_inline]] inline void add_near_pass(int count, const NearPass& pass,
+                                                 const NearPointers& at) {
+  if (pass.fourth_order_only) {
+    add_near_pass_of_order<T, kLanes, kNearOrder>(count, pass, at);
+  } else {
+    add_near_pass_of_order<T, kLanes, 2 * M>(count, pass, at);
+  }
+}
+
+// As many points at a time as the processor's vectors hold floats: four on every x86-64, eight
+// where it has AVX2 (chosen as the program runs; the sums are the same either way, element by
+// element, with no fused multiply-add).
+#if defined(__SSE2__)
+constexpr int kMostLanes = 8;
+using FourPoints = ProductReal __attribute__((vector_size(4 * sizeof(ProductReal))));
+void add_near_pass_baseline(int count, const NearPass& pass, const NearPointers& at) {
+  add_near_pass<FourPoints, 4>(count, pass, at);
+}
+#else
+constexpr int kMostLanes = 1;
+void add_near_pass_baseline(int count, const NearPass& pass, const NearPointers& at) {
+  add_near_pass<ProductReal, 1>(count, pass, at);
+}
 #endif
-  for (; k < count; ++k) add_near_points<double, kHighestOrder>(k, feed, source, field);
+
+#if LAYERWIND_HAVE_AVX2_DISPATCH
+using EightPoints = ProductReal __attribute__((vector_size(8 * sizeof(ProductReal))));
+__attribute__((target("avx2"))) void add_near_pass_avx2(int count, const NearPass& pass,
+                                                        const NearPointers& at) {
+  add_near_pass<EightPoints, 8>(count, pass, at);
+}
+#endif
+
+using NearPassRunner = void (*)(int, const NearPass&, const NearPointers&);
+NearPassRunner near_pass_runner() {
+#if LAYERWIND_HAVE_AVX2_DISPATCH
+  if (__builtin_cpu_supports("avx2")) return add_near_pass_avx2;
+#endif
+  return add_near_pass_baseline;
 }
 
 // The field of every turn's dipole as a ring at every turn: Hr into the first part of the
 // first harmonic, Hz into the second.
 void Winding::add_ring_dipole_fields(const PointArrays& dipoles, PointArrays& field) const {
   for (int io = 0; io < layers_; ++io) {
-    const int row = io * columns_;
+    const int row = cell(io, 0);
     for (int is = 0; is < layers_; ++is) {
       for (int js = 0; js < columns_; ++js) {
-        const int j = is * columns_ + js;
+        const int j = cell(is, js);
         const std::size_t first = dipole_index(io, is, -js);
-        add_ring_row(columns_, &dipole_[0][first], &dipole_[1][first], &dipole_[2][first],
-                     &dipole_[3][first], dipoles.re_re[j], dipoles.re_im[j], dipoles.im_re[j],
-                     dipoles.im_im[j], &field.re_re[row], &field.re_im[row], &field.im_re[row],
-                     &field.im_im[row]);
+        add_ring_row(columns_, &product_dipole_[0][first], &product_dipole_[1][first],
+                     &product_dipole_[2][first], &product_dipole_[3][first], dipoles.re_re[j],
+                     dipoles.re_im[j], dipoles.im_re[j], dipoles.im_im[j], &field.re_re[row],
+                     &field.re_im[row], &field.im_re[row], &field.im_im[row]);
       }
     }
   }
@@ -538,11 +664,11 @@ void Winding::add_ring_dipole_fields(const PointArrays& dipoles, PointArrays& fi
 // HR += E_zr A + i S_rr B and HZ += i S_zz A + E_rz B at one point of the transforms, for every
 // observing layer: A and B the transforms of a source layer's axial and radial dipoles there, HR
 // and HZ those of the field at the observing layers, the couplings' transforms along them.
-void add_transformed_row(int count, const double* __restrict zr, const double* __restrict rr,
-                         const double* __restrict zz, const double* __restrict rz, double a_re,
-                         double a_im, double b_re, double b_im, double* __restrict hr_re,
-                         double* __restrict hr_im, double* __restrict hz_re,
-                         double* __restrict hz_im) {
+[[gnu::always_inline]] inline void add_transformed_row(
+    int count, const ProductReal* __restrict zr, const ProductReal* __restrict rr,
+    const ProductReal* __restrict zz, const ProductReal* __restrict rz, ProductReal a_re,
+    ProductReal a_im, ProductReal b_re, ProductReal b_im, ProductReal* __restrict hr_re,
+    ProductReal* __restrict hr_im, ProductReal* __restrict hz_re, ProductReal* __restrict hz_im) {
   for (int io = 0; io < count; ++io) {
     hr_re[io] += zr[io] * a_re - rr[io] * b_im;
     hr_im[io] += zr[io] * a_im + rr[io] * b_re;
@@ -551,16 +677,56 @@ void add_transformed_row(int count, const double* __restrict zr, const double* _
   }
 }
 
+// h += the couplings' transforms times a at every point of the transforms, for every pair of
+// layers: [point of the transform][layer] in a and h, [point][source layer][observing layer] in
+// the couplings.
+using Spectra = std::array<std::vector<ProductReal>, 4>;
+[[gnu::always_inline]] inline void add_transformed_products_in(int size, int layers,
+                                                               const Spectra& spectra,
+                                                               const PointArrays& a,
+                                                               PointArrays& h) {
+  const std::size_t pairs = static_cast<std::size_t>(layers) * layers;
+  for (int f = 0; f < size; ++f) {
+    for (int is = 0; is < layers; ++is) {
+      const int source = f * layers + is;
+      const std::size_t couplings = f * pairs + is * layers;
+      add_transformed_row(layers, &spectra[0][couplings], &spectra[1][couplings],
+                          &spectra[2][couplings], &spectra[3][couplings], a.re_re[source],
+                          a.re_im[source], a.im_re[source], a.im_im[source], &h.re_re[f * layers],
+                          &h.re_im[f * layers], &h.im_re[f * layers], &h.im_im[f * layers]);
+    }
+  }
+}
+void add_transformed_products_baseline(int size, int layers, const Spectra& spectra,
+                                       const PointArrays& a, PointArrays& h) {
+  add_transformed_products_in(size, layers, spectra, a, h);
+}
+#if LAYERWIND_HAVE_AVX2_DISPATCH
+__attribute__((target("avx2"))) void add_transformed_products_avx2(int size, int layers,
+                                                                   const Spectra& spectra,
+                                                                   const PointArrays& a,
+                                                                   PointArrays& h) {
+  add_transformed_products_in(size, layers, spectra, a, h);
+}
+#endif
+using TransformedProducts = void (*)(int, int, const Spectra&, const PointArrays&, PointArrays&);
+TransformedProducts transformed_products() {
+#if LAYERWIND_HAVE_AVX2_DISPATCH
+  if (__builtin_cpu_supports("avx2")) return add_transformed_products_avx2;
+#endif
+  return add_transformed_products_baseline;
+}
+
 // The same field as add_ring_dipole_fields(), each pair of layers' Toeplitz product taken as a
 // product of transforms; the layers' transforms are taken side by side.
 void Winding::add_ring_dipole_fields_by_transforms(const PointArrays& dipoles,
                                                    PointArrays& field) const {
-  const int size = fourier_->size(), pairs = layers_ * layers_;
+  const int size = fourier_->size();
   PointArrays& a = source_spectra_;  // [point of the transform][layer]
   a.zero(layers_ * size);
   for (int is = 0; is < layers_; ++is) {
     for (int js = 0; js < columns_; ++js) {
-      const int from = is * columns_ + js, to = js * layers_ + is;
+      const int from = cell(is, js), to = js * layers_ + is;
       a.re_re[to] = dipoles.re_re[from];
       a.re_im[to] = dipoles.re_im[from];
       a.im_re[to] = dipoles.im_re[from];
@@ -571,21 +737,13 @@ void Winding::add_ring_dipole_fields_by_transforms(const PointArrays& dipoles,
   fourier_->forward(a.im_re.data(), a.im_im.data(), layers_);
   PointArrays& h = layer_field_;  // [point of the transform][layer]
   h.zero(layers_ * size);
-  for (int f = 0; f < size; ++f) {
-    for (int is = 0; is < layers_; ++is) {
-      const int source = f * layers_ + is;
-      const std::size_t couplings = static_cast<std::size_t>(f) * pairs + is * layers_;
-      add_transformed_row(layers_, &spectrum_[0][couplings], &spectrum_[1][couplings],
-                          &spectrum_[2][couplings], &spectrum_[3][couplings], a.re_re[source],
-                          a.re_im[source], a.im_re[source], a.im_im[source], &h.re_re[f * layers_],
-                          &h.re_im[f * layers_], &h.im_re[f * layers_], &h.im_im[f * layers_]);
-    }
-  }
+  static const TransformedProducts add_products = transformed_products();
+  add_products(size, layers_, product_spectrum_, a, h);
   fourier_->inverse(h.re_re.data(), h.re_im.data(), layers_);
   fourier_->inverse(h.im_re.data(), h.im_im.data(), layers_);
   for (int io = 0; io < layers_; ++io) {
     for (int jo = 0; jo < columns_; ++jo) {
-      const int to = io * columns_ + jo, from = jo * layers_ + io;
+      const int to = cell(io, jo), from = jo * layers_ + io;
       field.re_re[to] += h.re_re[from];
       field.re_im[to] += h.re_im[from];
       field.im_re[to] += h.im_re[from];
@@ -594,31 +752,53 @@ void Winding::add_ring_dipole_fields_by_transforms(const PointArrays& dipoles,
   }
 }
 
-// The short-range couplings, one offset and pair of orders at a time over every point that
-// has that neighbour: a stencil whose rows run along the layers.
+// The short-range couplings, one offset at a time over every point that has that neighbour: a
+// stencil run over all the layers at once, the margins taking the place of edge tests.
 void Winding::add_near_fields() const {
-  for (const Near& near : near_) {
-    const int first_layer = std::max(0, near.layer_offset);
-    const int end_layer = std::min(layers_, layers_ + near.layer_offset);
-    const int first_column = std::max(0, near.column_offset);
-    const int count = std::min(columns_, columns_ + near.column_offset) - first_column;
-    const int shift = near.layer_offset * columns_ + near.column_offset;
-    for (int io = first_layer; io < end_layer; ++io) {
-      const int k = io * columns_ + first_column, j = k - shift;
-      std::array<std::array<const double*, 4>, M> source;
-      std::array<std::array<double*, 4>, M> field;
-      for (int order = 0; order < M; ++order) {
-        const PointArrays& v = multipoles_[order];
-        PointArrays& f = fields_[order];
-        source[order] = {&v.re_re[j], &v.re_im[j], &v.im_re[j], &v.im_im[j]};
-        field[order] = {&f.re_re[k], &f.re_im[k], &f.im_re[k], &f.im_im[k]};
-      }
-      if (near.highest_order == kNearOrder) {
-        add_near_row<kNearOrder>(count, near.feed, source, field);
-      } else {
-        add_near_row<2 * M>(count, near.feed, source, field);
+  static const NearPassRunner add_near_pass = near_pass_runner();
+  const int first = cell(0, 0);
+  const int count = (layers_ * stride() + kMostLanes - 1) / kMostLanes * kMostLanes;
+  for (const NearPass& pass : near_passes_) {
+    NearPointers at;
+    for (int order = 0; order < M; ++order) {
+      const PointArrays& v = multipoles_[order];
+      PointArrays& f = fields_[order];
+      const int j = first - pass.shift, ahead = first + pass.shift;
+      at.source[order] = {&v.re_re[j], &v.re_im[j], &v.im_re[j], &v.im_im[j]};
+      at.mirror[order] = {&v.re_re[ahead], &v.re_im[ahead], &v.im_re[ahead], &v.im_im[ahead]};
+      at.field[order] = {&f.re_re[first], &f.re_im[first], &f.im_re[first], &f.im_im[first]};
+    }
+    add_near_pass(count, pass, at);
+  }
+}
+
+// The short-range couplings as passes: each offset with its mirror image where their couplings
+// differ by exactly the sign (-1)^(n+m), as the blocks' symmetry makes them.
+void Winding::make_near_passes() {
+  const auto mirror_of = [&](const Near& near) -> const Near* {
+    for (const Near& other : near_) {
+      if (other.layer_offset == -near.layer_offset && other.column_offset == -near.column_offset)
+        return &other;
+    }
+    return nullptr;
+  };
+  const auto mirrors = [](const Near& near, const Near& other) {
+    if (near.highest_order != other.highest_order) return false;
+    for (int n = 1; n <= M; ++n) {
+      for (int m = 1; m <= M; ++m) {
+        const double sign = (n + m) % 2 ? -1 : 1;
+        if (other.feed[n - 1][m - 1] != sign * near.feed[n - 1][m - 1]) return false;
       }
     }
+    return true;
+  };
+  for (const Near& near : near_) {
+    const int shift = near.layer_offset * stride() + near.column_offset;
+    const Near* mirror = shift == 0 ? nullptr : mirror_of(near);
+    const bool paired = mirror && mirrors(near, *mirror);
+    if (paired && shift < 0) continue;  // taken with its mirror
+    near_passes_.push_back(
+        {rounded_feed(near.feed), near.highest_order == kNearOrder, paired, shift});
   }
 }
 
@@ -629,16 +809,16 @@ void Winding::apply(const std::vector<Complex>& x, const std::array<Complex, M>&
   // In real arithmetic: the same products, without the checks for infinite parts.
   for (int m = 1; m <= M; ++m) {
     PointArrays& v = multipoles_[m - 1];
-    v.hold(n);
-    fields_[m - 1].zero(n);
+    fields_[m - 1].zero(cells());
     const double chi_re = chi[m - 1].real(), chi_im = chi[m - 1].imag();
-    for (int k = 0; k < n; ++k) {
-      const Plane u = at(x, k, m);
-      const double answer_re = -weight_[k] * chi_re, answer_im = -weight_[k] * chi_im;
-      v.re_re[k] = answer_re * u.re.real() - answer_im * u.re.imag();
-      v.re_im[k] = answer_re * u.re.imag() + answer_im * u.re.real();
-      v.im_re[k] = -(answer_re * u.im.real() - answer_im * u.im.imag());
-      v.im_im[k] = -(answer_re * u.im.imag() + answer_im * u.im.real());
+    for (int point = 0, k = cell(0, 0); point < n; ++point, ++k) {
+      if (point > 0 && point % columns_ == 0) k += kNearLines;  // past the margin
+      const Plane u = at(x, point, m);
+      const double answer_re = -weight_[point] * chi_re, answer_im = -weight_[point] * chi_im;
+      v.re_re[k] = static_cast<ProductReal>(answer_re * u.re.real() - answer_im * u.re.imag());
+      v.re_im[k] = static_cast<ProductReal>(answer_re * u.re.imag() + answer_im * u.re.real());
+      v.im_re[k] = static_cast<ProductReal>(-(answer_re * u.im.real() - answer_im * u.im.imag()));
+      v.im_im[k] = static_cast<ProductReal>(-(answer_re * u.im.imag() + answer_im * u.im.real()));
     }
   }
   if (fourier_) {
@@ -648,10 +828,11 @@ void Winding::apply(const std::vector<Complex>& x, const std::array<Complex, M>&
   }
   add_near_fields();
   out.resize(x.size());
-  for (int k = 0; k < n; ++k) {
+  for (int point = 0, k = cell(0, 0); point < n; ++point, ++k) {
+    if (point > 0 && point % columns_ == 0) k += kNearLines;
     for (int m = 1; m <= M; ++m) {
       const PointArrays& f = fields_[m - 1];
-      const int index = k * M + (m - 1);
+      const int index = point * M + (m - 1);
       out[index] = x[index] + Complex(f.re_re[k], f.re_im[k]);
       out[n * M + index] = x[n * M + index] + Complex(f.im_re[k], f.im_im[k]);
     }
