@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -17,8 +18,10 @@
 //     Hr = z R [E / (1 - m) - 2 D] / (pi s^3),     D = (K - E) / m,
 // written so that nothing cancels but what the geometry itself cancels: D comes straight from
 // the mean's sums, 1 - m from d^2 / s^2, and the bracket of Hr, which is of order m, from its
-// power series where m is small. The derivatives along the axis are carried through every step
-// as dual numbers, so they are as exact as the field.
+// power series where m is small. One at a time, the derivatives along the axis are carried
+// through every step as dual numbers, so they are as exact as the field; several at a time
+// (loop_fields) they come from the integrals' derivatives in m instead, in closed form, which
+// needs the mean on plain values only.
 
 namespace layerwind {
 namespace {
@@ -93,130 +96,75 @@ std::array<EllipticSet<T>, Lanes> elliptic_by_mean(const std::array<T, Lanes>& m
   return sets;
 }
 
+// Two lanes of doubles, in the vector extension GCC and Clang share: what one SSE2 instruction
+// holds where the processor has it, plain pairs of operations elsewhere.
+using Two = double __attribute__((vector_size(2 * sizeof(double))));
+
+Two load_two(const double* from) {
+  Two value;
+  std::memcpy(&value, from, sizeof value);
+  return value;
+}
+void store_two(double* to, Two value) { std::memcpy(to, &value, sizeof value); }
+Two splat(double x) { return Two{x, x}; }
+Two root(Two x) {
 #if defined(__SSE2__)
-// The same mean for four plain arguments, two lanes to an instruction where the processor has
-// them: the same operations in the same order, so the same roundings.
+  return reinterpret_cast<Two>(_mm_sqrt_pd(reinterpret_cast<__m128d>(x)));
+#else
+  return Two{std::sqrt(x[0]), std::sqrt(x[1])};
+#endif
+}
+
+// The mean of elliptic_by_mean() for 2 kPairs plain arguments, two lanes to an operation: the
+// same operations in the same order, so the same roundings. Every lane takes as many steps as
+// the slowest needs; one whose sum has converged is left unchanged by them but for rounding.
+template <int kPairs>
+void mean_by_pairs(const Two* m, const Two* complement, Two* mean, Two* tail) {
+  Two a[kPairs], b[kPairs], scaled_square[kPairs];
+  for (int pair = 0; pair < kPairs; ++pair) {
+    a[pair] = splat(1);
+    b[pair] = root(complement[pair]);
+    scaled_square[pair] = splat(1);
+    tail[pair] = splat(0);
+  }
+  double weight = 0.5;
+  for (int n = 0; n < 40; ++n) {
+    weight *= 2;
+    bool converged = true;
+    for (int pair = 0; pair < kPairs; ++pair) {
+      const Two next_a = 0.5 * (a[pair] + b[pair]);
+      b[pair] = root(a[pair] * b[pair]);
+      scaled_square[pair] =
+          scaled_square[pair] * scaled_square[pair] * m[pair] / (16.0 * next_a * next_a);
+      a[pair] = next_a;
+      tail[pair] += weight * scaled_square[pair];
+      const Two size = scaled_square[pair] * m[pair];
+      converged = converged && size[0] <= 1e-18 && size[1] <= 1e-18;
+    }
+    if (converged) break;
+  }
+  for (int pair = 0; pair < kPairs; ++pair) mean[pair] = a[pair];
+}
+
 template <>
 std::array<EllipticSet<double>, 4> elliptic_by_mean<double, 4>(
     const std::array<double, 4>& m, const std::array<double, 4>& complement) {
   constexpr int kPairs = 2;
-  __m128d a[kPairs], b[kPairs], scaled_square[kPairs], tail[kPairs], parameter[kPairs];
-  const __m128d one = _mm_set1_pd(1.0), half = _mm_set1_pd(0.5), sixteen = _mm_set1_pd(16.0);
-  const __m128d limit = _mm_set1_pd(1e-18);
+  Two parameter[kPairs], complements[kPairs], mean[kPairs], tail[kPairs];
   for (int pair = 0; pair < kPairs; ++pair) {
-    parameter[pair] = _mm_loadu_pd(&m[2 * pair]);
-    a[pair] = one;
-    b[pair] = _mm_sqrt_pd(_mm_loadu_pd(&complement[2 * pair]));
-    scaled_square[pair] = one;
-    tail[pair] = _mm_setzero_pd();
+    parameter[pair] = load_two(&m[2 * pair]);
+    complements[pair] = load_two(&complement[2 * pair]);
   }
-  double weight = 0.5;
-  for (int n = 0; n < 40; ++n) {
-    weight *= 2;
-    const __m128d step_weight = _mm_set1_pd(weight);
-    bool converged = true;
-    for (int pair = 0; pair < kPairs; ++pair) {
-      const __m128d next_a = _mm_mul_pd(half, _mm_add_pd(a[pair], b[pair]));
-      b[pair] = _mm_sqrt_pd(_mm_mul_pd(a[pair], b[pair]));
-      const __m128d square = _mm_mul_pd(scaled_square[pair], scaled_square[pair]);
-      scaled_square[pair] = _mm_div_pd(_mm_mul_pd(square, parameter[pair]),
-                                       _mm_mul_pd(_mm_mul_pd(sixteen, next_a), next_a));
-      a[pair] = next_a;
-      tail[pair] = _mm_add_pd(tail[pair], _mm_mul_pd(step_weight, scaled_square[pair]));
-      const __m128d small = _mm_cmple_pd(_mm_mul_pd(scaled_square[pair], parameter[pair]), limit);
-      converged = converged && _mm_movemask_pd(small) == 3;
-    }
-    if (converged) break;
-  }
-  std::array<double, 4> mean, sum;
-  for (int pair = 0; pair < kPairs; ++pair) {
-    _mm_storeu_pd(&mean[2 * pair], a[pair]);
-    _mm_storeu_pd(&sum[2 * pair], tail[pair]);
-  }
+  mean_by_pairs<kPairs>(parameter, complements, mean, tail);
   std::array<EllipticSet<double>, 4> sets;
   for (int lane = 0; lane < 4; ++lane) {
-    const double K = kPi / (2.0 * mean[lane]);
-    const double D = K * (0.5 + sum[lane]);
-    sets[lane] = {K, K - m[lane] * D, D, sum[lane]};
+    const double K = kPi / (2.0 * mean[lane / 2][lane % 2]);
+    const double sum = tail[lane / 2][lane % 2];
+    const double D = K * (0.5 + sum);
+    sets[lane] = {K, K - m[lane] * D, D, sum};
   }
   return sets;
 }
-
-// And for four values with their derivatives, each pair of lanes' values in one register and
-// their derivatives in another. The products with a constant leave out the constant's zero
-// derivative, which adds nothing.
-template <>
-std::array<EllipticSet<Dual>, 4> elliptic_by_mean<Dual, 4>(const std::array<Dual, 4>& m,
-                                                           const std::array<Dual, 4>& complement) {
-  constexpr int kPairs = 2;
-  struct Lanes {
-    __m128d v, d;
-  };
-  auto load = [](const std::array<Dual, 4>& duals, int pair) {
-    return Lanes{_mm_set_pd(duals[2 * pair + 1].v, duals[2 * pair].v),
-                 _mm_set_pd(duals[2 * pair + 1].d, duals[2 * pair].d)};
-  };
-  auto product = [](Lanes x, Lanes y) {
-    return Lanes{_mm_mul_pd(x.v, y.v), _mm_add_pd(_mm_mul_pd(x.d, y.v), _mm_mul_pd(x.v, y.d))};
-  };
-  auto root = [](Lanes x) {
-    const __m128d value = _mm_sqrt_pd(x.v);
-    return Lanes{value, _mm_div_pd(x.d, _mm_mul_pd(_mm_set1_pd(2.0), value))};
-  };
-  Lanes a[kPairs], b[kPairs], scaled_square[kPairs], tail[kPairs], parameter[kPairs];
-  const __m128d zero = _mm_setzero_pd(), half = _mm_set1_pd(0.5), sixteen = _mm_set1_pd(16.0);
-  const __m128d limit = _mm_set1_pd(1e-18);
-  for (int pair = 0; pair < kPairs; ++pair) {
-    parameter[pair] = load(m, pair);
-    a[pair] = {_mm_set1_pd(1.0), zero};
-    b[pair] = root(load(complement, pair));
-    scaled_square[pair] = {_mm_set1_pd(1.0), zero};
-    tail[pair] = {zero, zero};
-  }
-  double weight = 0.5;
-  for (int n = 0; n < 40; ++n) {
-    weight *= 2;
-    const __m128d step_weight = _mm_set1_pd(weight);
-    bool converged = true;
-    for (int pair = 0; pair < kPairs; ++pair) {
-      const Lanes next_a{_mm_mul_pd(half, _mm_add_pd(a[pair].v, b[pair].v)),
-                         _mm_mul_pd(half, _mm_add_pd(a[pair].d, b[pair].d))};
-      b[pair] = root(product(a[pair], b[pair]));
-      const Lanes top = product(product(scaled_square[pair], scaled_square[pair]), parameter[pair]);
-      const Lanes bottom =
-          product({_mm_mul_pd(sixteen, next_a.v), _mm_mul_pd(sixteen, next_a.d)}, next_a);
-      scaled_square[pair] = {
-          _mm_div_pd(top.v, bottom.v),
-          _mm_div_pd(_mm_sub_pd(_mm_mul_pd(top.d, bottom.v), _mm_mul_pd(top.v, bottom.d)),
-                     _mm_mul_pd(bottom.v, bottom.v))};
-      a[pair] = next_a;
-      tail[pair] = {_mm_add_pd(tail[pair].v, _mm_mul_pd(step_weight, scaled_square[pair].v)),
-                    _mm_add_pd(tail[pair].d, _mm_mul_pd(step_weight, scaled_square[pair].d))};
-      const __m128d small =
-          _mm_cmple_pd(_mm_mul_pd(scaled_square[pair].v, parameter[pair].v), limit);
-      converged = converged && _mm_movemask_pd(small) == 3;
-    }
-    if (converged) break;
-  }
-  std::array<EllipticSet<Dual>, 4> sets;
-  for (int pair = 0; pair < kPairs; ++pair) {
-    double mean_v[2], mean_d[2], sum_v[2], sum_d[2];
-    _mm_storeu_pd(mean_v, a[pair].v);
-    _mm_storeu_pd(mean_d, a[pair].d);
-    _mm_storeu_pd(sum_v, tail[pair].v);
-    _mm_storeu_pd(sum_d, tail[pair].d);
-    for (int half_lane = 0; half_lane < 2; ++half_lane) {
-      const int lane = 2 * pair + half_lane;
-      const Dual mean(mean_v[half_lane], mean_d[half_lane]);
-      const Dual sum(sum_v[half_lane], sum_d[half_lane]);
-      const Dual K = kPi / (2.0 * mean);
-      const Dual D = K * (0.5 + sum);
-      sets[lane] = {K, K - m[lane] * D, D, sum};
-    }
-  }
-  return sets;
-}
-#endif
 
 // Power-series coefficients about m = 0 of K, E and of B(m) = E / (1 - m) - 2 D, all over
 // pi / 2: k_n = ((2n)! / (4^n n!^2))^2, e_n = -k_n / (2n - 1), and b_n from them. b_0 = 0.
@@ -324,19 +272,93 @@ void loop_fluxes(double R, double r, const double* z, int count, double* fluxes)
   }
 }
 
+namespace {
+
+// The parts of kLanes fields that take square roots and divisions, two lanes to an operation:
+// the distances' reciprocals and the arithmetic-geometric mean on plain values.
+constexpr int kFieldLanes = 8;
+struct LaneParts {
+  std::array<double, kFieldLanes> z, s2, inverse_s2, inverse_d2, inverse_s, m, complement, mean,
+      tail;
+};
+
+void lane_parts(double R, double r, LaneParts& p) {
+  constexpr int kPairs = kFieldLanes / 2;
+  const Two four_Rr = splat(4 * R * r), near2 = splat((R - r) * (R - r)),
+            far2 = splat((R + r) * (R + r));
+  Two m[kPairs], complements[kPairs];
+  for (int pair = 0; pair < kPairs; ++pair) {
+    const Two z = load_two(&p.z[2 * pair]);
+    const Two d2 = near2 + z * z, s2 = far2 + z * z;
+    const Two inverse_s2 = 1.0 / s2, inverse_d2 = 1.0 / d2;
+    const Two complement = d2 * inverse_s2;
+    m[pair] = four_Rr * inverse_s2;
+    store_two(&p.s2[2 * pair], s2);
+    store_two(&p.inverse_s2[2 * pair], inverse_s2);
+    store_two(&p.inverse_d2[2 * pair], inverse_d2);
+    store_two(&p.inverse_s[2 * pair], root(inverse_s2));
+    store_two(&p.m[2 * pair], m[pair]);
+    store_two(&p.complement[2 * pair], complement);
+    complements[pair] = complement;
+  }
+  Two mean[kPairs], tail[kPairs];
+  mean_by_pairs<kPairs>(m, complements, mean, tail);
+  for (int pair = 0; pair < kPairs; ++pair) {
+    store_two(&p.mean[2 * pair], mean[pair]);
+    store_two(&p.tail[2 * pair], tail[pair]);
+  }
+}
+
+// One lane's field from its parts, with multiplications only. The derivatives along z follow
+// from those of the integrals in m (Abramowitz and Stegun 17.3.11-12: dK/dm = (E - (1 - m) K) /
+// (2 m (1 - m)), dE/dm = (E - K) / (2 m)), written so that nothing cancels:
+//     dE/dm = -D / 2,    dD/dm = K [1/2 - tail (1 + (1 - m)) / m] / (2 (1 - m)),
+// with dm/dz = -2 z m / s^2; then the field's formulas above, differentiated by hand.
+LoopField lane_field(double R, double r, double inverse_four_Rr, const LaneParts& p, int lane) {
+  const double z = p.z[lane], s2 = p.s2[lane], inverse_s2 = p.inverse_s2[lane];
+  const double inverse_d2 = p.inverse_d2[lane], inverse_s = p.inverse_s[lane];
+  const double m = p.m[lane], complement = p.complement[lane], tail = p.tail[lane];
+  const double K = kPi / (2 * p.mean[lane]);
+  const double D = K * (0.5 + tail), E = K - m * D;
+  const double dm = -2 * z * m * inverse_s2;
+  const double inverse_complement = s2 * inverse_d2;
+  const double dE = -0.5 * D;
+  const double dD =
+      K * (0.5 - tail * (1 + complement) * (s2 * inverse_four_Rr)) * 0.5 * inverse_complement;
+
+  const double gap = 2 * R * (R - r);
+  const double axial = gap * E * inverse_d2 + m * D;
+  const double axial_dz = gap * inverse_d2 * (dE * dm - 2 * z * E * inverse_d2) + dm * (D + m * dD);
+  const double hz_scale = inverse_s / (2 * kPi);
+
+  double bracket, bracket_dz;
+  if (m < kBracketSeriesBelow) {
+    const Dual series = hr_bracket_series(Dual(m, dm));
+    bracket = series.v;
+    bracket_dz = series.d;
+  } else {
+    bracket = E * inverse_complement - 2 * D;
+    bracket_dz = dm * ((dE + E * inverse_complement) * inverse_complement - 2 * dD);
+  }
+  const double hr_scale = (R / kPi) * inverse_s2 * inverse_s;
+  const double s = s2 * inverse_s;
+  return {hr_scale * z * bracket, hz_scale * axial,
+          hr_scale * (bracket + z * bracket_dz - 3 * z * z * bracket * inverse_s2),
+          hz_scale * (axial_dz - axial * z * inverse_s2), s * m * K * tail / (2 * kPi)};
+}
+
+}  // namespace
+
 void loop_fields(double R, double r, const double* z, int count, LoopField* fields) {
-  for (int first = 0; first < count; first += kLanes) {
-    std::array<LoopGeometry, kLanes> g;
-    std::array<Dual, kLanes> m, complement;
-    for (int lane = 0; lane < kLanes; ++lane) {
-      g[lane] = loop_geometry(R, r, z[std::min(first + lane, count - 1)]);
-      m[lane] = g[lane].m;
-      complement[lane] = g[lane].complement;
+  const double inverse_four_Rr = 1 / (4 * R * r);
+  LaneParts parts;
+  for (int first = 0; first < count; first += kFieldLanes) {
+    for (int lane = 0; lane < kFieldLanes; ++lane) {
+      parts.z[lane] = z[std::min(first + lane, count - 1)];
     }
-    const std::array<EllipticSet<Dual>, kLanes> sets =
-        elliptic_by_mean<Dual, kLanes>(m, complement);
-    for (int lane = 0; lane < kLanes && first + lane < count; ++lane) {
-      fields[first + lane] = field_from(R, r, g[lane], sets[lane]);
+    lane_parts(R, r, parts);
+    for (int lane = 0; lane < kFieldLanes && first + lane < count; ++lane) {
+      fields[first + lane] = lane_field(R, r, inverse_four_Rr, parts, lane);
     }
   }
 }

@@ -167,12 +167,18 @@ class Winding {
   using FieldParts = std::array<double, 4>;  // Hr, Hz, dHr/dz, dHz/dz
   void build_ring_couplings();
   void store_ring(int io, int is, int dj, double r, double R, double z, const FieldParts& f,
-                  std::vector<FieldParts>& field);
-  void add_currents_field(const std::vector<FieldParts>& field);
+                  FieldParts* along);
+  void add_currents_field(int io, int is, const FieldParts* along, FieldParts* running,
+                          std::vector<FieldParts>& total) const;
+  void add_own_and_currents(const std::vector<FieldParts>& total);
   void build_near_couplings();
+  // The currents' harmonics from near grid points, gathered before they join applied_: each
+  // harmonic's two parts in the plane (real here) over the points.
+  using NearCurrents = std::array<std::vector<double>, 2 * M>;
   void add_near_currents(int di, int dj, const BlockSums& sums, double weight,
                          const std::array<Complex, kMostSumOrder + 1>& beyond_ring,
-                         const std::array<Complex, kMostSumOrder + 1>& per_turn, bool short_range);
+                         const std::array<Complex, kMostSumOrder + 1>& per_turn, bool short_range,
+                         NearCurrents& currents) const;
   void build_spectra();
   void round_for_products();
   void add_ring_dipole_fields(const PointArrays& dipoles, PointArrays& field) const;
@@ -255,53 +261,54 @@ void Winding::round_for_products() {
   }
 }
 
-// The transforms of the ring couplings, two at a time: an even real sequence e and an odd one o
-// transform to a real even E and i times a real odd S, so e + i o transforms to the real
-// E - S, whose even and odd parts in the frequency are E and -S.
+// The transforms of the ring couplings, all four in one: an even real sequence e and an odd one
+// o transform to a real even E and i times a real odd S, so e + i o transforms to the real E - S,
+// whose even and odd parts in the frequency are E and -S. Two such, x1 = zr + i rr and
+// x2 = rz + i zz, go as y = x1 + i x2 = (zr - zz) + i (rr + rz): the real part of y's transform is
+// x1's and the imaginary part x2's.
 void Winding::build_spectra() {
   const int size = fourier_->size();
   const int pairs = layers_ * layers_;  // pair is * layers + io, side by side
-  for (std::vector<double>& part : spectrum_)
-    part.assign(static_cast<std::size_t>(pairs) * size, 0);
-  std::vector<double> re(spectrum_[0].size()), im(spectrum_[0].size());
-  for (const auto& [even, odd] : {std::pair{0, 1}, std::pair{3, 2}}) {
-    std::fill(re.begin(), re.end(), 0.0);
-    std::fill(im.begin(), im.end(), 0.0);
-    for (int io = 0; io < layers_; ++io) {
-      for (int is = 0; is < layers_; ++is) {
-        const double* even_couplings = &dipole_[even][dipole_index(io, is, 0)];
-        const double* odd_couplings = &dipole_[odd][dipole_index(io, is, 0)];
-        double* even_at = &re[is * layers_ + io];
-        double* odd_at = &im[is * layers_ + io];
-        for (int offset = 1 - columns_; offset < columns_; ++offset) {
-          const std::ptrdiff_t at =
-              static_cast<std::ptrdiff_t>(offset < 0 ? offset + size : offset) * pairs;
-          even_at[at] = even_couplings[offset];
-          odd_at[at] = odd_couplings[offset];
-        }
+  const std::size_t total = static_cast<std::size_t>(pairs) * size;
+  std::vector<double> re(total), im(total);
+  for (int io = 0; io < layers_; ++io) {
+    for (int is = 0; is < layers_; ++is) {
+      const std::size_t first = dipole_index(io, is, 0);
+      const double* zr = &dipole_[0][first];
+      const double* rr = &dipole_[1][first];
+      const double* zz = &dipole_[2][first];
+      const double* rz = &dipole_[3][first];
+      double* re_at = &re[is * layers_ + io];
+      double* im_at = &im[is * layers_ + io];
+      for (int offset = 1 - columns_; offset < columns_; ++offset) {
+        const std::ptrdiff_t at =
+            static_cast<std::ptrdiff_t>(offset < 0 ? offset + size : offset) * pairs;
+        re_at[at] = zr[offset] - zz[offset];
+        im_at[at] = rr[offset] + rz[offset];
       }
     }
-    fourier_->forward(re.data(), im.data(), pairs);
-    // 1 / (2 size) is a power of two: the product is the quotient exactly.
-    const double half_over_size = 0.5 / size;
-    for (int f = 0; f < size; ++f) {
-      const int g = f == 0 ? 0 : size - f;
-      const double* here = &re[static_cast<std::size_t>(f) * pairs];
-      const double* mirror = &re[static_cast<std::size_t>(g) * pairs];
-      double* even_spectrum = &spectrum_[even][static_cast<std::size_t>(f) * pairs];
-      double* odd_spectrum = &spectrum_[odd][static_cast<std::size_t>(f) * pairs];
-      for (int pair = 0; pair < pairs; ++pair) {
-        even_spectrum[pair] = (here[pair] + mirror[pair]) * half_over_size;
-        odd_spectrum[pair] = (mirror[pair] - here[pair]) * half_over_size;
-      }
+  }
+  fourier_->forward(re.data(), im.data(), pairs);
+  for (std::vector<double>& part : spectrum_) part.resize(total);
+  // 1 / (2 size) is a power of two: the product is the quotient exactly.
+  const double half_over_size = 0.5 / size;
+  for (int f = 0; f < size; ++f) {
+    const std::size_t here = static_cast<std::size_t>(f) * pairs;
+    const std::size_t mirror = static_cast<std::size_t>(f == 0 ? 0 : size - f) * pairs;
+    for (int pair = 0; pair < pairs; ++pair) {
+      spectrum_[0][here + pair] = (re[here + pair] + re[mirror + pair]) * half_over_size;
+      spectrum_[1][here + pair] = (re[mirror + pair] - re[here + pair]) * half_over_size;
+      spectrum_[3][here + pair] = (im[here + pair] + im[mirror + pair]) * half_over_size;
+      spectrum_[2][here + pair] = (im[mirror + pair] - im[here + pair]) * half_over_size;
     }
   }
 }
 
 // The couplings at a ring of radius r (layer io) of a ring of radius R (layer is) dj columns
-// and z metres behind it, from the field f there, and their mirror image dj columns ahead.
+// and z metres behind it, from the field f there, and their mirror image dj columns ahead; the
+// field itself into along[offset + C - 1].
 void Winding::store_ring(int io, int is, int dj, double r, double R, double z, const FieldParts& f,
-                         std::vector<FieldParts>& field) {
+                         FieldParts* along) {
   // Source moved along z: minus the axial derivative. Along R: from the field's homogeneity of
   // degree -1 and its vanishing curl and divergence.
   const double p = 2 * kPi * a_ * a_;
@@ -309,12 +316,13 @@ void Winding::store_ring(int io, int is, int dj, double r, double R, double z, c
                                     -p * (f[1] + r * f[2] + z * f[3]) / R};
   // Mirrored offsets: the radial shift's Hr and the axial shift's Hz change sign.
   const std::array<double, 4> behind{ahead[0], -ahead[1], -ahead[2], ahead[3]};
+  const std::size_t at = dipole_index(io, is, dj), mirror = dipole_index(io, is, -dj);
   for (int c = 0; c < 4; ++c) {
-    dipole_[c][dipole_index(io, is, dj)] = ahead[c];
-    dipole_[c][dipole_index(io, is, -dj)] = behind[c];
+    dipole_[c][at] = ahead[c];
+    dipole_[c][mirror] = behind[c];
   }
-  field[dipole_index(io, is, dj)] = f;
-  field[dipole_index(io, is, -dj)] = {-f[0], f[1], f[2], -f[3]};
+  along[columns_ - 1 + dj] = f;
+  along[columns_ - 1 - dj] = {-f[0], f[1], f[2], -f[3]};
 }
 
 // Along a pair of layers the couplings depend on the column offset only, and the field of the
@@ -327,7 +335,8 @@ void Winding::build_ring_couplings() {
   for (std::vector<double>& part : dipole_) {
     part.assign(static_cast<std::size_t>(layers_) * layers_ * span, 0);
   }
-  std::vector<FieldParts> field(static_cast<std::size_t>(layers_) * layers_ * span);
+  // One pair of layers' fields along the column offsets, and the currents' field at every turn.
+  std::vector<FieldParts> along(span), running(span + 1), total(points());
   const double axial_pitch = fine_pitch_ * column_block_;
   std::vector<double> offsets(columns_);
   for (int dj = 0; dj < columns_; ++dj) offsets[dj] = dj * axial_pitch;
@@ -338,55 +347,63 @@ void Winding::build_ring_couplings() {
       const double R = radius_[is * columns_];
       const int first = io == is ? 1 : 0;
       loop_fields(R, r, offsets.data() + first, columns_ - first, fields.data() + first);
+      along[columns_ - 1] = {};  // a ring's own field is the turn's, taken apart
       for (int dj = first; dj < columns_; ++dj) {
+        const LoopField& f = fields[dj];
+        store_ring(io, is, dj, r, R, offsets[dj], {f.Hr, f.Hz, f.dHr_dz, f.dHz_dz}, along.data());
+      }
+      add_currents_field(io, is, along.data(), running.data(), total);
+      if (is == io) continue;
+      // At R from the ring of radius r: Hr = -(1/R) d(flux)/dz and Hz = (1/R) d(flux)/dR.
+      const double ratio = r / R, over_square = 1 / (R * R);
+      for (int dj = 0; dj < columns_; ++dj) {
         const double z = offsets[dj];
         const LoopField& f = fields[dj];
-        store_ring(io, is, dj, r, R, z, {f.Hr, f.Hz, f.dHr_dz, f.dHz_dz}, field);
-        if (is == io) continue;
-        // At R from the ring of radius r: Hr = -(1/R) d(flux)/dz and Hz = (1/R) d(flux)/dR.
-        const double ratio = r / R, over_square = 1 / (R * R);
         store_ring(is, io, dj, R, r, z,
                    {ratio * f.Hr, (f.flux - r * r * f.Hz + r * z * f.Hr) * over_square,
                     ratio * f.dHr_dz, r * (z * f.dHr_dz - r * f.dHz_dz) * over_square},
-                   field);
+                   along.data());
       }
+      add_currents_field(is, io, along.data(), running.data(), total);
     }
   }
-  add_currents_field(field);
+  add_own_and_currents(total);
 }
 
-// The currents' uniform field and gradient at every turn, and the turn's own ring. Along a
-// source layer the sum over its columns is a difference of running sums over the column
-// offsets, with a term for each column whose weight differs from the layer's first.
-void Winding::add_currents_field(const std::vector<FieldParts>& field) {
+// The field at layer io's turns of the currents in layer is, from that pair's fields along the
+// column offsets (along[offset + C - 1]): the sum over the source's columns is a difference of
+// running sums over the offsets, with a term for each column whose weight differs from the
+// layer's first.
+void Winding::add_currents_field(int io, int is, const FieldParts* along, FieldParts* running,
+                                 std::vector<FieldParts>& total) const {
   const int span = 2 * columns_ - 1;
-  std::vector<FieldParts> total(points(), FieldParts{}), running(span + 1);
-  for (int io = 0; io < layers_; ++io) {
-    for (int is = 0; is < layers_; ++is) {
-      const FieldParts* f = &field[dipole_index(io, is, -(columns_ - 1))];  // f[offset + C - 1]
-      for (int t = 0; t < span; ++t) {
-        for (int c = 0; c < 4; ++c) running[t + 1][c] = running[t][c] + f[t][c];
-      }
-      FieldParts* out = &total[io * columns_];
-      const double base = weight_[is * columns_];
-      for (int jo = 0; jo < columns_; ++jo) {
-        for (int c = 0; c < 4; ++c)
-          out[jo][c] += base * (running[jo + columns_][c] - running[jo][c]);
-      }
-      for (int js = 0; js < columns_; ++js) {
-        const double extra = weight_[is * columns_ + js] - base;
-        if (extra == 0) continue;
-        for (int jo = 0; jo < columns_; ++jo) {
-          for (int c = 0; c < 4; ++c) out[jo][c] += extra * f[jo - js + columns_ - 1][c];
-        }
-      }
+  for (int t = 0; t < span; ++t) {
+    for (int c = 0; c < 4; ++c) running[t + 1][c] = running[t][c] + along[t][c];
+  }
+  FieldParts* out = &total[io * columns_];
+  const double base = weight_[is * columns_];
+  for (int jo = 0; jo < columns_; ++jo) {
+    for (int c = 0; c < 4; ++c) out[jo][c] += base * (running[jo + columns_][c] - running[jo][c]);
+  }
+  for (int js = 0; js < columns_; ++js) {
+    const double extra = weight_[is * columns_ + js] - base;
+    if (extra == 0) continue;
+    for (int jo = 0; jo < columns_; ++jo) {
+      for (int c = 0; c < 4; ++c) out[jo][c] += extra * along[jo - js + columns_ - 1][c];
     }
   }
-  for (int k = 0; k < points(); ++k) {
-    const FieldParts& f = total[k];
-    const double own = (std::log(8 * radius_[k] / a_) - 1.5) / (4 * kPi * radius_[k]);
-    add(applied_, k, 1, {-f[0], -(f[1] + own)});
-    add(applied_, k, 2, {-0.5 * a_ * f[2], -0.5 * a_ * f[3]});
+}
+
+// The currents' uniform field and gradient at every turn, and the turn's own ring.
+void Winding::add_own_and_currents(const std::vector<FieldParts>& total) {
+  for (int io = 0; io < layers_; ++io) {
+    const double r = radius_[io * columns_];
+    const double own = (std::log(8 * r / a_) - 1.5) / (4 * kPi * r);
+    for (int k = io * columns_; k < (io + 1) * columns_; ++k) {
+      const FieldParts& f = total[k];
+      add(applied_, k, 1, {-f[0], -(f[1] + own)});
+      add(applied_, k, 2, {-0.5 * a_ * f[2], -0.5 * a_ * f[3]});
+    }
   }
 }
 
@@ -426,6 +443,8 @@ void Winding::build_near_couplings() {
     }
     return *sums;
   };
+  NearCurrents currents;
+  for (std::vector<double>& part : currents) part.assign(points(), 0);
   for (int di = -layer_reach; di <= layer_reach; ++di) {
     for (int dj = -column_reach; dj <= column_reach; ++dj) {
       const bool own = di == 0 && dj == 0;
@@ -466,8 +485,12 @@ void Winding::build_near_couplings() {
         }
         near_.push_back(near);
       }
-      add_near_currents(di, dj, sums, weight, beyond_ring, per_turn, short_range);
+      add_near_currents(di, dj, sums, weight, beyond_ring, per_turn, short_range, currents);
     }
+  }
+  for (int k = 0; k < points(); ++k) {
+    for (int m = 1; m <= M; ++m)
+      add(applied_, k, m, {currents[2 * m - 2][k], currents[2 * m - 1][k]});
   }
 }
 
@@ -478,7 +501,7 @@ void Winding::build_near_couplings() {
 void Winding::add_near_currents(int di, int dj, const BlockSums& sums, double weight,
                                 const std::array<Complex, kMostSumOrder + 1>& beyond_ring,
                                 const std::array<Complex, kMostSumOrder + 1>& per_turn,
-                                bool short_range) {
+                                bool short_range, NearCurrents& currents) const {
   const bool own = di == 0 && dj == 0;
   const double cells = layer_block_ * column_block_;
   const Complex centre(dj * column_block_, di * layer_block_);
@@ -489,17 +512,23 @@ void Winding::add_near_currents(int di, int dj, const BlockSums& sums, double we
   const Complex dipole = -beyond_ring[1] / (2 * kPi * p);
   const Complex quadrupole = a_ * beyond_ring[2] / (4 * kPi * p * p);
   const Complex hexapole = short_range ? -a_ * a_ * per_turn[3] / (6 * kPi * p * p * p) : 0.0;
+  const int first_column = std::max(0, dj);
+  const int count = std::min(columns_, columns_ + dj) - first_column;
   for (int io = std::max(0, di); io < std::min(layers_, layers_ + di); ++io) {
     const double r = radius_[io * columns_];
-    const double axial = weight > 0 ? (std::log(8 * r / p) - 0.5) * others - logs : 0;
+    const double own_logs = others != 0 ? (std::log(8 * r / p) - 0.5) * others : 0;
+    const double axial = weight > 0 ? own_logs - logs : 0;
     const Complex curvature =
         weight / cells * (Complex(0, -axial) + Complex(0, 0.5) * turns) / (4 * kPi * r);
-    for (int jo = std::max(0, dj); jo < std::min(columns_, columns_ + dj); ++jo) {
-      const double w = weight_[(io - di) * columns_ + jo - dj];
-      const int k = io * columns_ + jo;
-      add(applied_, k, 1, w, dipole + curvature);
-      add(applied_, k, 2, w, quadrupole);
-      if (short_range) add(applied_, k, 3, w, hexapole);
+    const Complex u1 = dipole + curvature;
+    const int k = io * columns_ + first_column;
+    const double* w = &weight_[k - di * columns_ - dj];
+    const std::array<double, 2 * M> parts{u1.real(),         u1.imag(),       quadrupole.real(),
+                                          quadrupole.imag(), hexapole.real(), hexapole.imag()};
+    for (int part = 0; part < (short_range ? 2 * M : 4); ++part) {
+      double* out = &currents[part][k];
+      const double value = parts[part];
+      for (int j = 0; j < count; ++j) out[j] += w[j] * value;
     }
   }
 }
