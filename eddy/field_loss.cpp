@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "eddy/field_loss.h"
 
+#include <array>
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -99,6 +100,20 @@ double grid_inductance_uh(const DesignRecord& r) {
   return std::isnan(summed) ? exact_inductance_of(r).inductance_exact_uh : summed;
 }
 
+// The same, summed once for a run of designs with the same winding on a thread (a sweep over
+// frequency): it depends on the shape and the turns alone.
+double grid_inductance_once_uh(const DesignRecord& r) {
+  using Winding = std::array<double, 8>;
+  const Winding winding{r.A, r.B, r.C, r.N, r.N1, r.N2, r.DP, r.DIA};
+  thread_local Winding last_winding{std::numeric_limits<double>::quiet_NaN()};
+  thread_local double last_uh = 0;
+  if (winding != last_winding) {
+    last_uh = grid_inductance_uh(r);
+    last_winding = winding;
+  }
+  return last_uh;
+}
+
 }  // namespace
 
 // Maxwell's mutual inductance of coaxial circles from the flux of one through the other,
@@ -120,7 +135,7 @@ FieldLoss field_loss(const DesignRecord& r, double resistivity) {
       !(r.DIA / 2 < kMostWireOverTurnRadius * lattice.layers.position.front())) {
     return unusable();
   }
-  return loss_on(lattice, {r.DIA, r.F, r.LEN, grid_inductance_uh(r), resistivity});
+  return loss_on(lattice, {r.DIA, r.F, r.LEN, grid_inductance_once_uh(r), resistivity});
 }
 
 FieldLoss field_loss(const WindingLattice& wound, double F, double resistivity) {

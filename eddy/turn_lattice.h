@@ -33,6 +33,8 @@ struct LatticeLines {
   std::vector<double> weight;    // the model's lines each grid line stands for
   double pitch = 0;              // mm between neighbouring grid lines
   double block = 1;              // the model's lines per full grid line, >= 1
+
+  friend bool operator==(const LatticeLines&, const LatticeLines&) = default;
 };
 
 struct TurnLattice {
@@ -42,6 +44,8 @@ struct TurnLattice {
   // The turns each grid point stands for, layer by layer (layers x columns); empty where they
   // are the products of the lines' weights.
   std::vector<double> point_weight;
+
+  friend bool operator==(const TurnLattice&, const TurnLattice&) = default;
 };
 
 // Most grid points before the grid is lumped, the fewest lines a lumped direction keeps, and

@@ -245,6 +245,10 @@ Winding::Winding(const TurnLattice& lattice, double wire_radius_mm)
   }
   round_for_products();
   make_near_passes();
+  // The products need only their rounded copies: the rest is given back at once.
+  for (std::vector<double>& part : dipole_) std::vector<double>().swap(part);
+  for (std::vector<double>& part : spectrum_) std::vector<double>().swap(part);
+  std::vector<Near>().swap(near_);
   for (PointArrays& v : multipoles_) v.zero(cells());
 }
 
@@ -888,6 +892,22 @@ void Winding::figures(const std::vector<Complex>& u, const std::array<Complex, M
   result.reciprocity_resistance_ohm = impedance.real();
 }
 
+// The couplings depend on the turns and the wire alone, not on the frequency: a sweep over
+// frequency, or any run of designs with the same turns, makes them once on each thread.
+const Winding& winding_of(const TurnLattice& lattice, double wire_radius_mm) {
+  struct Made {
+    TurnLattice lattice;
+    double wire_radius_mm;
+    Winding winding;
+  };
+  thread_local std::optional<Made> last;
+  if (!last || !(last->wire_radius_mm == wire_radius_mm) || !(last->lattice == lattice)) {
+    last.reset();
+    last.emplace(Made{lattice, wire_radius_mm, Winding(lattice, wire_radius_mm)});
+  }
+  return last->winding;
+}
+
 }  // namespace
 
 EddyCurrents winding_eddy_currents(const TurnLattice& lattice, double wire_radius_mm,
@@ -897,7 +917,7 @@ EddyCurrents winding_eddy_currents(const TurnLattice& lattice, double wire_radiu
   std::array<Complex, M> chi;
   for (int m = 1; m <= M; ++m)
     chi[m - 1] = round_wire::harmonic_response(m, radius_over_skin_depth);
-  const Winding winding(lattice, wire_radius_mm);
+  const Winding& winding = winding_of(lattice, wire_radius_mm);
   std::vector<Complex> u = winding.applied();
   const GmresReport report = gmres(
       [&](const std::vector<Complex>& x, std::vector<Complex>& out) { winding.apply(x, chi, out); },

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "eddy/turn_lattice.h"
@@ -239,6 +240,30 @@ TEST(FieldLossTest, SmallStepsMoveTheFiguresSmoothly) {
       EXPECT_LT(std::abs(loss[i + 1] - 2 * loss[i] + loss[i - 1]), 0.003) << i;
       EXPECT_LT(std::abs(q[i + 1] - 2 * q[i] + q[i - 1]), 0.003) << i;
     }
+  }
+}
+
+// A thread keeps the last winding's couplings and inductance for the next design with the same
+// turns. Whatever it solved before, each design's figures are those a fresh thread gives.
+TEST(FieldLossTest, FiguresDoNotDependOnWhatTheThreadSolvedBefore) {
+  const std::vector<DesignInputs> designs = {
+      {20, 40, 20, 200, 0.85, 1000},  {20, 40, 20, 200, 0.85, 2500}, {20, 40, 20, 200, 0.8, 2500},
+      {20, 60, 30, 1500, 0.85, 300},  {20, 40, 20, 200, 0.85, 1000}, {20, 60, 30, 1500, 0.85, 90},
+      {20, 40, 20.5, 200, 0.85, 1000}};
+  const auto fresh = [](const DesignInputs& inputs) {
+    FieldLoss figures;
+    std::thread([&] { figures = field_loss(calculated(inputs), kCopperAt20); }).join();
+    return figures;
+  };
+  for (const DesignInputs& inputs : designs) {
+    SCOPED_TRACE(testing::Message()
+                 << inputs.C << " mm, ratio " << inputs.RATIO << ", " << inputs.F << " kHz");
+    const FieldLoss here = field_loss(calculated(inputs), kCopperAt20);
+    const FieldLoss alone = fresh(inputs);
+    EXPECT_EQ(here.ac_resistance_ohm, alone.ac_resistance_ohm);
+    EXPECT_EQ(here.inductance_at_frequency_uh, alone.inductance_at_frequency_uh);
+    EXPECT_EQ(here.inductance_turns_uh, alone.inductance_turns_uh);
+    EXPECT_EQ(here.q_field, alone.q_field);
   }
 }
 
