@@ -32,6 +32,18 @@ struct Matrix {
   double at(int i, int j) const { return cell[static_cast<std::size_t>(i) * n + j]; }
 };
 
+// y = A x, each y_i summed from j = 0 up as a row alone would be, all of them side by side: the
+// matrix given is A's transpose, row j holding column j of A.
+void multiply_by_transpose(const Matrix& transposed, const double* x, double* y) {
+  const int n = transposed.n;
+  std::fill(y, y + n, 0.0);
+  for (int j = 0; j < n; ++j) {
+    const double xj = x[j];
+    const double* const column = transposed.cell.data() + static_cast<std::size_t>(j) * n;
+    for (int i = 0; i < n; ++i) y[i] += column[i] * xj;
+  }
+}
+
 // Cholesky factor (lower) of a symmetric positive definite matrix, in place; false if not.
 bool cholesky(Matrix& m) {
   for (int j = 0; j < m.n; ++j) {
@@ -49,33 +61,62 @@ bool cholesky(Matrix& m) {
   return true;
 }
 
-// Solves (L L^T) x = b in place with the factor L.
-void cholesky_solve(const Matrix& L, double* b) {
+// Solves (L L^T) X = B in place with the factor L for the `count` columns of B, row-major (row
+// i holds every column's i-th value): each column by the same steps as it would be alone, all
+// of them side by side, so that no step waits on the one before.
+void cholesky_solve_columns(const Matrix& L, double* b, int count) {
+  const auto row = [&](int i) { return b + static_cast<std::size_t>(i) * count; };
   for (int i = 0; i < L.n; ++i) {
-    double s = b[i];
-    for (int k = 0; k < i; ++k) s -= L.at(i, k) * b[k];
-    b[i] = s / L.at(i, i);
+    double* const here = row(i);
+    for (int k = 0; k < i; ++k) {
+      const double factor = L.at(i, k);
+      const double* const there = row(k);
+      for (int c = 0; c < count; ++c) here[c] -= factor * there[c];
+    }
+    const double pivot = L.at(i, i);
+    for (int c = 0; c < count; ++c) here[c] /= pivot;
   }
   for (int i = L.n - 1; i >= 0; --i) {
-    double s = b[i];
-    for (int k = i + 1; k < L.n; ++k) s -= L.at(k, i) * b[k];
-    b[i] = s / L.at(i, i);
+    double* const here = row(i);
+    for (int k = i + 1; k < L.n; ++k) {
+      const double factor = L.at(k, i);
+      const double* const there = row(k);
+      for (int c = 0; c < count; ++c) here[c] -= factor * there[c];
+    }
+    const double pivot = L.at(i, i);
+    for (int c = 0; c < count; ++c) here[c] /= pivot;
   }
 }
 
 // The log of the geometric mean distance of a block of `rows` x `columns` turns at pitch p from
 // itself, each turn's own distance `own`: the continuous rectangle's (Maxwell's formula) with
-// each turn's cell replaced by the turn itself.
-double log_block_self_distance(double rows, double columns, double p, double own) {
-  const double b = rows * p, c = columns * p;
-  const double d2 = b * b + c * c;
-  const double log_rectangle =
-      0.5 * std::log(d2) - b * b / (6 * c * c) * 0.5 * std::log(1 + c * c / (b * b)) -
-      c * c / (6 * b * b) * 0.5 * std::log(1 + b * b / (c * c)) +
-      2.0 / 3 * b / c * std::atan(c / b) + 2.0 / 3 * c / b * std::atan(b / c) - 25.0 / 12;
-  const double n = rows * columns;
-  return log_rectangle + (std::log(own) - std::log(kSquareSelfDistance * p)) / n;
-}
+// each turn's cell replaced by the turn itself. Blocks come in runs of the same size, so the
+// last block's figure is kept for the next.
+class BlockSelfDistance {
+ public:
+  BlockSelfDistance(double p, double own)
+      : p_(p), own_over_cell_(std::log(own) - std::log(kSquareSelfDistance * p)) {}
+
+  double log_of(double rows, double columns) {
+    if (rows != rows_ || columns != columns_) {
+      rows_ = rows;
+      columns_ = columns;
+      log_ = log_rectangle(rows * p_, columns * p_) + own_over_cell_ / (rows * columns);
+    }
+    return log_;
+  }
+
+ private:
+  static double log_rectangle(double b, double c) {
+    const double d2 = b * b + c * c;
+    return 0.5 * std::log(d2) - b * b / (6 * c * c) * 0.5 * std::log(1 + c * c / (b * b)) -
+           c * c / (6 * b * b) * 0.5 * std::log(1 + b * b / (c * c)) +
+           2.0 / 3 * b / c * std::atan(c / b) + 2.0 / 3 * c / b * std::atan(b / c) - 25.0 / 12;
+  }
+
+  double p_, own_over_cell_;
+  double rows_ = 0, columns_ = 0, log_ = 0;
+};
 
 // One turn's part of the potential: its section's two nodes, node and node + 1, with weights
 // 1 - share and share.
@@ -132,12 +173,27 @@ class Bonds {
   std::vector<Sums> sums_;
 };
 
+// A block of turns for free space. Its mean potential per unit of each node's is kept with the
+// other blocks' (BlockPotentials); only its first_node to its last_node can be other than 0.
 struct Block {
   double turns = 0, radius_sum = 0, z_sum = 0;
-  std::vector<double> potential;       // the block's mean potential per unit of each node's
   double bonds_out = 0, bonds_up = 0;  // neighbour pairs into the next block axially, radially
+  int first_node = std::numeric_limits<int>::max(), last_node = -1;
   double radius() const { return radius_sum / turns; }
   double z() const { return z_sum / turns; }
+};
+
+// Every block's potentials, one row of `nodes` a block, in one allocation.
+class BlockPotentials {
+ public:
+  BlockPotentials(std::size_t blocks, int nodes)
+      : nodes_(nodes), cell_(blocks * static_cast<std::size_t>(nodes), 0) {}
+  double* of(std::size_t block) { return cell_.data() + block * nodes_; }
+  const double* of(std::size_t block) const { return cell_.data() + block * nodes_; }
+
+ private:
+  std::size_t nodes_;
+  std::vector<double> cell_;
 };
 
 // How the layers (or the columns) are grouped into blocks for free space: the first and the
@@ -197,37 +253,42 @@ struct Section {
   double z() const { return z_sum / turns; }
 };
 
-struct RingCoupling {
-  double potential = 0;  // potential coefficient of one ring's charge at the other, 1/pF
-  double mutual = 0;     // mutual inductance, microhenries
-};
-
-// K(m) and E(m) from m1 = 1 - m by the polynomial approximations of Hastings (Abramowitz and
-// Stegun 17.3.34 and 17.3.36, absolute error under 2e-8): one logarithm, no iteration.
-EllipticIntegrals fast_elliptic(double m1) {
-  const double log_term = std::log(1 / m1);
-  const double K =
-      1.38629436112 +
-      m1 * (0.09666344259 + m1 * (0.03590092383 + m1 * (0.03742563713 + m1 * 0.01451196212))) +
-      log_term * (0.5 + m1 * (0.12498593597 +
-                              m1 * (0.06880248576 + m1 * (0.03328355346 + m1 * 0.00441787012))));
-  const double E =
-      1 + m1 * (0.44325141463 + m1 * (0.06260601220 + m1 * (0.04757383546 + m1 * 0.01736506451))) +
-      log_term * m1 *
-          (0.24998368310 + m1 * (0.09200180037 + m1 * (0.04069697526 + m1 * 0.00526449639)));
-  return {K, E};
+// K(m) and E(m) from m1 = 1 - m and ln(1 / m1) by the polynomial approximations of Hastings
+// (Abramowitz and Stegun 17.3.34 and 17.3.36, absolute error under 2e-8): no iteration.
+double elliptic_k(double m1, double log_term) {
+  return 1.38629436112 +
+         m1 * (0.09666344259 + m1 * (0.03590092383 + m1 * (0.03742563713 + m1 * 0.01451196212))) +
+         log_term * (0.5 + m1 * (0.12498593597 +
+                                 m1 * (0.06880248576 + m1 * (0.03328355346 + m1 * 0.00441787012))));
 }
 
-RingCoupling ring_coupling(double r1, double r2, double z) {
+double elliptic_e(double m1, double log_term) {
+  return 1 +
+         m1 * (0.44325141463 + m1 * (0.06260601220 + m1 * (0.04757383546 + m1 * 0.01736506451))) +
+         log_term * m1 *
+             (0.24998368310 + m1 * (0.09200180037 + m1 * (0.04069697526 + m1 * 0.00526449639)));
+}
+
+EllipticIntegrals fast_elliptic(double m1) {
+  const double log_term = std::log(1 / m1);
+  return {elliptic_k(m1, log_term), elliptic_e(m1, log_term)};
+}
+
+// The potential coefficient of one ring's charge at the other, 1/pF.
+double ring_potential(double r1, double r2, double z) {
+  const double denominator = (r1 + r2) * (r1 + r2) + z * z;
+  const double q = ((r1 - r2) * (r1 - r2) + z * z) / denominator;
+  return 2 / kPi * elliptic_k(q, std::log(1 / q)) / std::sqrt(denominator) / (4 * kPi * kEps0);
+}
+
+// Maxwell's mutual inductance of the two rings, microhenries.
+double ring_mutual(double r1, double r2, double z) {
   const double denominator = (r1 + r2) * (r1 + r2) + z * z;
   const double k2 = 4 * r1 * r2 / denominator;
   const double q = ((r1 - r2) * (r1 - r2) + z * z) / denominator;
   const EllipticIntegrals both = fast_elliptic(q);
   const double k = std::sqrt(k2);
-  RingCoupling coupling;
-  coupling.potential = 2 / kPi * both.K / std::sqrt(denominator) / (4 * kPi * kEps0);
-  coupling.mutual = kMu0 * std::sqrt(r1 * r2) * ((2 / k - k) * both.K - 2 / k * both.E);
-  return coupling;
+  return kMu0 * std::sqrt(r1 * r2) * ((2 / k - k) * both.K - 2 / k * both.E);
 }
 
 // The field of a ring of unit charge, radius s at z = 0, at radius r (> 0) and height z: the
@@ -458,17 +519,17 @@ double network_over_lumped(const std::vector<Section>& sections, const Matrix& c
   if (S < 2) return 1;
   Matrix inductance(S);
   double total = 0;
+  BlockSelfDistance self_distance(p, kRoundWireSelfDistance * a);
   for (int k = 0; k < S; ++k) {
     const Section& here = sections[k];
     const double R = here.radius();
     const double rows = here.last_layer - here.first_layer + 1;
-    const double log_self =
-        log_block_self_distance(rows, here.turns / rows, p, kRoundWireSelfDistance * a);
+    const double log_self = self_distance.log_of(rows, here.turns / rows);
     inductance.at(k, k) = here.turns * here.turns * kMu0 * R * (std::log(8 * R) - log_self - 2);
     for (int m = k + 1; m < S; ++m) {
       const Section& there = sections[m];
       inductance.at(k, m) = inductance.at(m, k) =
-          here.turns * there.turns * ring_coupling(R, there.radius(), here.z() - there.z()).mutual;
+          here.turns * there.turns * ring_mutual(R, there.radius(), here.z() - there.z());
     }
   }
   for (double v : inductance.cell) total += v;
@@ -480,10 +541,10 @@ double network_over_lumped(const std::vector<Section>& sections, const Matrix& c
     for (int j = 0; j < n; ++j) row_sum[i] += capacitance.at(i, j);
     all += row_sum[i];
   }
-  Matrix free_of_charge(S);
+  Matrix free_of_charge_transposed(S);
   for (int i = 0; i < S; ++i) {
     for (int j = 0; j < S; ++j) {
-      free_of_charge.at(i, j) =
+      free_of_charge_transposed.at(j, i) =
           capacitance.at(i + 1, j + 1) - row_sum[i + 1] * row_sum[j + 1] / all;
     }
   }
@@ -492,20 +553,14 @@ double network_over_lumped(const std::vector<Section>& sections, const Matrix& c
   for (int i = 0; i < S; ++i) x[i] = i + 1.0;  // linear along the wire, to begin
   double mu = 0;
   for (int step = 0; step < kMostIterations; ++step) {
-    for (int i = 0; i < S; ++i) {
-      cx[i] = 0;
-      for (int j = 0; j < S; ++j) cx[i] += free_of_charge.at(i, j) * x[j];
-    }
+    multiply_by_transpose(free_of_charge_transposed, x.data(), cx.data());
     // Branch values z with K^T z = C' x: z_(j-1) = z_j - y_j from z_S = 0.
     double z = 0;
     for (int j = S; j >= 1; --j) {
       z -= cx[j - 1];
       branch[j - 1] = z;
     }
-    for (int k = 0; k < S; ++k) {
-      flux[k] = 0;
-      for (int m = 0; m < S; ++m) flux[k] += inductance.at(k, m) * branch[m];
-    }
+    multiply_by_transpose(inductance, branch.data(), flux.data());  // symmetric
     // Node potentials from the branch voltages: u_j = -(sum of the first j).
     double running = 0, top = 0, bottom = 0;
     for (int j = 1; j <= S; ++j) {
@@ -573,6 +628,7 @@ TurnCapacitance turn_capacitance(const WindingLattice& w, double enamel_permitti
   const BlockCuts rows = block_cuts(layers, across, most_blocks, true);
   const BlockCuts cols = block_cuts(across, layers, most_blocks, false);
   std::vector<Block> grid(static_cast<std::size_t>(rows.count()) * cols.count());
+  BlockPotentials potentials(grid.size(), nodes);
   std::vector<Section> wire_sections(static_cast<std::size_t>(S));
   Matrix capacitance(nodes);  // picofarads, in the node potentials
   Bonds bonds(S);
@@ -591,37 +647,50 @@ TurnCapacitance turn_capacitance(const WindingLattice& w, double enamel_permitti
     return NodeShare{k, (middle - node_place[k]) / (node_place[k + 1] - node_place[k])};
   };
   const int layer_step = sampling_step(layers), column_step = sampling_step(across);
+  // Where every turn is visited, each turn's share is worked out once: the share of the turn
+  // beside it is the next one's, that of the turn below it was kept from the layer before.
+  const bool every_turn = layer_step == 1 && column_step == 1;
+  std::vector<NodeShare> layer_shares(every_turn ? static_cast<std::size_t>(across) : 0);
+  std::vector<NodeShare> shares_below(layer_shares.size());
   for (int l = 0; l < layers; l += layer_step) {
     const double r = w.layer_radius_mm(l), turn_length = 2 * kPi * r;
     const int first = w.first_column(l), count = w.turns_in_layer(l);
     const int below_first = l > 0 ? w.first_column(l - 1) : 0;
     const int below_count = l > 0 ? w.turns_in_layer(l - 1) : 0;
     const double between = 2 * kPi * (r - p / 2);  // the circle where the two layers meet
+    NodeShare beside;
     for (int column = first; column < first + count; column += column_step) {
       const double weight = static_cast<double>(std::min(layer_step, layers - l)) *
                             std::min(column_step, first + count - column);
-      const NodeShare share = share_at(l, column);
+      const NodeShare share = column_step == 1 && column > first ? beside : share_at(l, column);
       Section& piece = wire_sections[share.node];
       piece.turns += weight;
       piece.radius_sum += weight * r;
       piece.z_sum += weight * w.column_z_mm(column);
       piece.first_layer = std::min(piece.first_layer, l);
       piece.last_layer = std::max(piece.last_layer, std::min(l + layer_step, layers) - 1);
-      Block& block = grid[static_cast<std::size_t>(rows.of[l]) * cols.count() + cols.of[column]];
-      if (block.turns == 0) block.potential.assign(static_cast<std::size_t>(nodes), 0);
+      const std::size_t in_block =
+          static_cast<std::size_t>(rows.of[l]) * cols.count() + cols.of[column];
+      Block& block = grid[in_block];
       block.turns += weight;
       block.radius_sum += weight * r;
       block.z_sum += weight * w.column_z_mm(column);
-      block.potential[share.node] += weight * (1 - share.share);
-      block.potential[share.node + 1] += weight * share.share;
+      block.first_node = std::min(block.first_node, share.node);
+      block.last_node = std::max(block.last_node, share.node + 1);
+      double* const potential = potentials.of(in_block);
+      potential[share.node] += weight * (1 - share.share);
+      potential[share.node + 1] += weight * share.share;
       if (column + 1 < first + count) {
-        const int next = column + 1;
-        bonds.add(share, share_at(l, next), weight * contact * turn_length);
+        beside = share_at(l, column + 1);
+        bonds.add(share, beside, weight * contact * turn_length);
       }
       if (l > 0 && column >= below_first && column < below_first + below_count) {
-        bonds.add(share, share_at(l - 1, column), weight * contact * between);
+        bonds.add(share, every_turn ? shares_below[column] : share_at(l - 1, column),
+                  weight * contact * between);
       }
+      if (every_turn) layer_shares[column] = share;
     }
+    layer_shares.swap(shares_below);
   }
 
   bonds.add_to(capacitance);
@@ -654,65 +723,84 @@ TurnCapacitance turn_capacitance(const WindingLattice& w, double enamel_permitti
   std::vector<int> used;
   for (int i = 0; i < static_cast<int>(grid.size()); ++i) {
     if (grid[i].turns > 0) {
-      for (double& v : grid[i].potential) v /= grid[i].turns;
+      double* const potential = potentials.of(i);
+      for (int node = 0; node < nodes; ++node) potential[node] /= grid[i].turns;
       used.push_back(i);
     }
   }
   const int M = static_cast<int>(used.size());
-  Matrix coefficients(M);
+  std::vector<double> radius(static_cast<std::size_t>(M)), z(radius.size());
   for (int i = 0; i < M; ++i) {
-    const Block& bi = grid[used[i]];
-    const double R = bi.radius();
+    radius[i] = grid[used[i]].radius();
+    z[i] = grid[used[i]].z();
+  }
+  Matrix coefficients(M);
+  BlockSelfDistance self_distance(p, far_radius);
+  double alike_radius = 0, alike_log = 0, alike_coefficient = 0;  // the block before's
+  for (int i = 0; i < M; ++i) {
+    const double R = radius[i];
     const int row = used[i] / cols.count();
     const double block_rows = rows.start[row + 1] - rows.start[row];
-    const double log_far =
-        log_block_self_distance(block_rows, bi.turns / block_rows, p, far_radius);
-    coefficients.at(i, i) = (std::log(8 * R) - log_far) / (4 * kPi * kPi * kEps0 * R);
+    const double log_far = self_distance.log_of(block_rows, grid[used[i]].turns / block_rows);
+    if (!(R == alike_radius && log_far == alike_log)) {
+      alike_coefficient = (std::log(8 * R) - log_far) / (4 * kPi * kPi * kEps0 * R);
+      alike_radius = R;
+      alike_log = log_far;
+    }
+    coefficients.at(i, i) = alike_coefficient;
     for (int j = i + 1; j < M; ++j) {
-      const Block& bj = grid[used[j]];
-      coefficients.at(i, j) = coefficients.at(j, i) =
-          ring_coupling(R, bj.radius(), bi.z() - bj.z()).potential;
+      coefficients.at(i, j) = coefficients.at(j, i) = ring_potential(R, radius[j], z[i] - z[j]);
     }
   }
   if (former.permittivity != 1) {
     std::vector<RingPlace> rings;
-    for (const int index : used) rings.push_back({grid[index].radius(), grid[index].z()});
+    for (int i = 0; i < M; ++i) rings.push_back({radius[i], z[i]});
     const RodShape rod{w.inside_mm / 2, w.length_mm() + w.inside_mm,
                        std::max(1, former.side_panels), std::max(1, former.end_panels)};
     add_rod(rings, rod, former.permittivity, coefficients);
   }
   if (!cholesky(coefficients)) return result;
-  for (int node = 0; node < nodes; ++node) {
-    std::vector<double> column(static_cast<std::size_t>(M));
-    for (int i = 0; i < M; ++i) column[i] = grid[used[i]].potential[node];
-    cholesky_solve(coefficients, column.data());  // the blocks' charges at unit potentials
-    for (int other = 0; other < nodes; ++other) {
-      double sum = 0;
-      for (int i = 0; i < M; ++i) sum += grid[used[i]].potential[other] * column[i];
-      capacitance.at(other, node) += sum;
-    }
+  // The blocks' charges at unit potential of each node in turn, row i block i's.
+  std::vector<double> charges(static_cast<std::size_t>(M) * nodes);
+  for (int i = 0; i < M; ++i) {
+    std::copy_n(potentials.of(used[i]), nodes, charges.begin() + std::ptrdiff_t{i} * nodes);
   }
-  // Less what those rings give across each pitch between blocks.
-  const auto less_rings_between = [&](const Block& from, int to_index, double pairs, double span) {
-    if (pairs == 0 || grid[to_index].turns == 0) return;
-    const Block& to = grid[to_index];
+  cholesky_solve_columns(coefficients, charges.data(), nodes);
+  std::vector<double> sums(static_cast<std::size_t>(nodes));
+  for (int other = 0; other < nodes; ++other) {
+    std::fill(sums.begin(), sums.end(), 0.0);
+    for (int i = 0; i < M; ++i) {
+      const double weight = potentials.of(used[i])[other];
+      if (weight == 0) continue;  // a block without the node's turns adds nothing
+      const double* const charge = charges.data() + std::ptrdiff_t{i} * nodes;
+      for (int node = 0; node < nodes; ++node) sums[node] += weight * charge[node];
+    }
+    for (int node = 0; node < nodes; ++node) capacitance.at(other, node) += sums[node];
+  }
+  // Less what those rings give across each pitch between blocks, over the nodes of either.
+  const auto less_rings_between = [&](std::size_t from_index, std::size_t to_index, double pairs,
+                                      double span) {
+    const Block &from = grid[from_index], &to = grid[to_index];
+    if (pairs == 0 || to.turns == 0) return;
     const double c = rings_across_pitch * pairs / span * kPi * (from.radius() + to.radius());
-    for (int i = 0; i < nodes; ++i) {
-      const double di = from.potential[i] - to.potential[i];
-      for (int j = 0; j < nodes; ++j) {
-        capacitance.at(i, j) -= c * di * (from.potential[j] - to.potential[j]);
-      }
+    const double *const here = potentials.of(from_index), *const there = potentials.of(to_index);
+    const int low = std::min(from.first_node, to.first_node);
+    const int high = std::max(from.last_node, to.last_node);
+    for (int i = low; i <= high; ++i) {
+      const double di = here[i] - there[i];
+      for (int j = low; j <= high; ++j) capacitance.at(i, j) -= c * di * (here[j] - there[j]);
     }
   };
   for (int row = 0; row < rows.count(); ++row) {
     for (int col = 0; col < cols.count(); ++col) {
-      const Block& block = grid[static_cast<std::size_t>(row) * cols.count() + col];
+      const std::size_t index = static_cast<std::size_t>(row) * cols.count() + col;
+      const Block& block = grid[index];
       if (block.turns == 0) continue;
       if (col + 1 < cols.count()) {
-        less_rings_between(block, row * cols.count() + col + 1, block.bonds_out, cols.span(col));
+        less_rings_between(index, index + 1, block.bonds_out, cols.span(col));
       }
       if (row + 1 < rows.count()) {
-        less_rings_between(block, (row + 1) * cols.count() + col, block.bonds_up, rows.span(row));
+        less_rings_between(index, index + cols.count(), block.bonds_up, rows.span(row));
       }
     }
   }
@@ -741,7 +829,7 @@ TurnCapacitance turn_capacitance(const WindingLattice& w, double enamel_permitti
 }
 
 double ring_potential_coefficient(double r1, double r2, double z) {
-  return ring_coupling(r1, r2, z).potential;
+  return ring_potential(r1, r2, z);
 }
 
 std::vector<double> rod_potential_change(const std::vector<RingPlace>& rings, const RodShape& rod,
