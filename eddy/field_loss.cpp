@@ -14,6 +14,7 @@
 #include "eddy/winding_eddy_currents.h"
 #include "model/copper.h"
 #include "model/exact_inductance.h"
+#include "model/ring_mutuals.h"
 
 namespace layerwind {
 namespace {
@@ -96,7 +97,7 @@ double grid_inductance_uh(const DesignRecord& r) {
   const std::vector<double>& radii = every_turn.layers.position;
   const double summed =
       ring_grid_inductance_uh(radii, every_turn.layers.weight, every_turn.columns.weight, r.DP,
-                              r.DIA / 2, kMostRingCouplings, mutual_inductances_by_flux);
+                              r.DIA / 2, kMostRingCouplings, ring_mutuals);
   return std::isnan(summed) ? exact_inductance_of(r).inductance_exact_uh : summed;
 }
 
@@ -145,7 +146,7 @@ FieldLoss field_loss(const WindingLattice& wound, double F, double resistivity) 
 }
 
 double wound_turns_inductance_uh(const WindingLattice& wound) {
-  return wound_inductance_uh(wound, kMostRingCouplings, mutual_inductances_by_flux);
+  return wound_inductance_uh(wound, kMostRingCouplings, ring_mutuals);
 }
 
 }  // namespace layerwind

@@ -50,11 +50,12 @@ FieldLoss field_loss(const WindingLattice& wound, double F, double resistivity);
 
 // Maxwell's mutual inductance of coaxial circles (model/winding_lattice.h's
 // MutualInductances) from the flux of one through the other, several offsets at a time: the
-// same but for rounding, in half the time of one by one.
+// same but for rounding, in half the time of one by one. The direct sum the quicker
+// ring_mutuals (model/ring_mutuals.h) that the figures take is held to.
 void mutual_inductances_by_flux(double r1, double r2, const double* z, int count,
                                 double* microhenries);
 
-// wound_inductance_uh of `wound` with those: what every figure of a wound coil takes.
+// wound_inductance_uh of `wound` with ring_mutuals: what every figure of a wound coil takes.
 double wound_turns_inductance_uh(const WindingLattice& wound);
 
 }  // namespace layerwind

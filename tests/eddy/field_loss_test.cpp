@@ -10,9 +10,13 @@
 #include <thread>
 #include <vector>
 
+#include "eddy/loop_field.h"
 #include "eddy/turn_lattice.h"
 #include "eddy/winding_eddy_currents.h"
 #include "model/copper.h"
+#include "model/exact_inductance.h"
+#include "model/ring_mutuals.h"
+#include "model/winding_lattice.h"
 #include "tests/field_reference/full_solve.h"
 #include "tests/field_reference/regimes.h"
 #include "tests/model/calculated.h"
@@ -65,6 +69,67 @@ TEST_P(FemTableTest, LossInductanceAndQMatchTheFiniteElementSolution) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, FemTableTest, ::testing::ValuesIn(fem_reference()));
+
+// The quick mutual inductance of coaxial circles against the flux of one through the other
+// (eddy/loop_field.h: the arithmetic-geometric mean, no cancellation at any distance): equal,
+// near and far radii, from touching to a thousand radii apart, so that every fitted panel and
+// the expansion about touching are met, groups of four mixing both, and counts that leave
+// lanes over.
+TEST(FieldLossTest, QuickRingMutualsAreTheFluxesSum) {
+  std::vector<double> z;
+  for (int k = 0; k <= 90; ++k) z.push_back(1e-4 * std::pow(10.0, k / 13.0));
+  for (const double r2 : {1.0, 0.9995, 0.98, 0.7, 0.3, 0.02, 2.5, 40.0}) {
+    for (const int count : {static_cast<int>(z.size()), 7, 3}) {
+      std::vector<double> quick(count), fluxes(count);
+      ring_mutuals(1, r2, z.data(), count, quick.data());
+      loop_fluxes(1, r2, z.data(), count, fluxes.data());
+      for (int i = 0; i < count; ++i) {
+        const double direct = 2 * std::numbers::pi * 4e-4 * std::numbers::pi * fluxes[i];
+        EXPECT_NEAR(quick[i] / direct, 1, kRingMutualsWithin) << r2 << " " << z[i];
+      }
+    }
+  }
+  // Circles at the same place, and at the other's radius apart: no offset but z.
+  const double none[] = {0};
+  double quick;
+  ring_mutuals(1, 2, none, 1, &quick);
+  EXPECT_NEAR(quick / filament_mutual_inductance(1, 2, 0), 1, 1e-13);
+}
+
+// The turns' inductance summed with the quick mutual inductance, against the same sum with the
+// direct one on the calculation's grid and on a wound lattice with its partial layer: a few
+// turns, some 500 and some 2000, thin and thick windings, short and long.
+TEST(FieldLossTest, TurnSumsWithQuickMutualsAreTheDirectSums) {
+  struct Grid {
+    double inside_mm, pitch_mm, layers, columns;
+  };
+  for (const Grid& g : {Grid{20, 0.5, 2.4, 5.3}, Grid{8, 0.3, 12.6, 40}, Grid{60, 1.2, 3, 170},
+                        Grid{25, 0.4, 40, 50.5}, Grid{4, 0.2, 80, 25}}) {
+    std::vector<double> radii, layer_weights, column_weights;
+    for (int i = 0; i < std::ceil(g.layers); ++i) {
+      radii.push_back(g.inside_mm / 2 + (i + 0.5) * g.pitch_mm);
+      layer_weights.push_back(std::min(1.0, g.layers - i));
+    }
+    for (int j = 0; j < std::ceil(g.columns); ++j) {
+      column_weights.push_back(std::min(1.0, g.columns - j));
+    }
+    const double wire_radius = 0.4 * g.pitch_mm;
+    const double direct =
+        ring_grid_inductance_uh(radii, layer_weights, column_weights, g.pitch_mm, wire_radius,
+                                kMostRingCouplings, mutual_inductances_by_flux);
+    const double quick = ring_grid_inductance_uh(radii, layer_weights, column_weights, g.pitch_mm,
+                                                 wire_radius, kMostRingCouplings, ring_mutuals);
+    EXPECT_NEAR(quick / direct, 1, 1e-13) << g.layers << " x " << g.columns;
+
+    const double across = std::floor(g.columns);
+    const WindingLattice wound{g.inside_mm, g.pitch_mm, 0.8 * g.pitch_mm,
+                               plan_of_turns(std::round(g.layers * across), across)};
+    EXPECT_NEAR(wound_turns_inductance_uh(wound) /
+                    wound_inductance_uh(wound, kMostRingCouplings, mutual_inductances_by_flux),
+                1, 1e-13)
+        << g.layers << " x " << g.columns;
+  }
+}
 
 TEST(FieldLossTest, DesignOnesDcResistanceAtTwentyDegrees) {
   const FieldLoss loss = field_loss(calculated({20, 40, 20, 200, 0.85, 1000}), kCopperAt20);
