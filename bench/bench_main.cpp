@@ -15,6 +15,7 @@
 #include "bench/design_lines.h"
 #include "bench/field_targets.h"
 #include "bench/jobs_targets.h"
+#include "main/allocator.h"
 
 namespace {
 
@@ -152,6 +153,8 @@ void print_targets(const KeepingReporter& figures) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As the program does: what is measured is what a run costs.
+  layerwind::keep_freed_memory_for_the_next_design();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   KeepingReporter reporter;

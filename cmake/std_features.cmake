@@ -37,6 +37,9 @@ layerwind_check_feature(LAYERWIND_HAVE_BIT_CAST "#include <bit>\n#include <cstdi
 layerwind_check_feature(LAYERWIND_HAVE_COMP_ELLINT "#include <cmath>" [[
   return std::comp_ellint_1(0.5) + std::comp_ellint_2(0.5) > 3 ? 0 : 1;]])
 
+# The allocator's settings for keeping freed memory (glibc's mallopt).
+layerwind_check_feature(LAYERWIND_HAVE_MALLOPT "#include <malloc.h>" [[
+  return mallopt(M_TRIM_THRESHOLD, 1 << 26) && mallopt(M_MMAP_THRESHOLD, 1 << 25) ? 0 : 1;]])
 # A function compiled for AVX2 beside the baseline, chosen as the program runs (x86-64 with
 # GCC or Clang); warnings as errors, so that a target that ignores the attribute says no.
 set(CMAKE_REQUIRED_FLAGS -Werror)

@@ -4,6 +4,7 @@
 
 #include "app/main_loop.h"
 #include "cli/command_line.h"
+#include "main/allocator.h"
 #include "terminal/session.h"
 
 namespace {
@@ -26,6 +27,7 @@ void hold_closed_standard_descriptors() {
 
 int main(int argc, char** argv) {
   hold_closed_standard_descriptors();
+  layerwind::keep_freed_memory_for_the_next_design();
   // Any argument selects the command line, which needs no terminal.
   if (argc > 1) return layerwind::run_command_line(argc, argv);
   return layerwind::run_with_terminal(layerwind::run_program);
