@@ -166,11 +166,14 @@ class Winding {
   }
   using FieldParts = std::array<double, 4>;  // Hr, Hz, dHr/dz, dHz/dz
   void build_ring_couplings();
+  using Couplings = std::array<double, 4>;  // zr, rr, zz, rz
+  void put_coupling(int io, int is, int offset, const Couplings& c, bool add);
   void store_ring(int io, int is, int dj, double r, double R, double z, const FieldParts& f,
                   FieldParts* along);
-  void add_currents_field(int io, int is, const FieldParts* along, FieldParts* running,
-                          std::vector<FieldParts>& total) const;
-  void add_own_and_currents(const std::vector<FieldParts>& total);
+  void add_currents_field(int is, const FieldParts* along, FieldParts* sources,
+                          FieldParts* others) const;
+  void add_own_and_currents(const std::vector<FieldParts>& sources,
+                            const std::vector<FieldParts>& others);
   void build_near_couplings();
   // The currents' harmonics from near grid points, gathered before they join applied_: each
   // harmonic's two parts in the plane (real here) over the points.
@@ -192,16 +195,22 @@ class Winding {
   std::vector<double> radius_, weight_;
   // Per pair of layers and column offset (observer's column less the source's): the field at
   // the observer of a source turn's dipole 2 pi a^2 v_1, Hr from its axial and radial parts
-  // and Hz from them.
+  // and Hz from them. Only where the layers are too short for the transforms.
   std::array<std::vector<double>, 4> dipole_;
+  // Where they are not, the same couplings packed for build_spectra(), while it is to come:
+  // zr - zz and rr + rz at [transform point * layers^2 + is * layers + io], the column offsets
+  // behind on the last points. In a scratch of the thread's that outlives the winding, so that
+  // design after design makes no fresh pages.
+  double* packed_re_ = nullptr;
+  double* packed_im_ = nullptr;
   // Along a layer the ring couplings of a pair of layers make a Toeplitz matrix, applied as a
   // circular convolution on `fourier_`'s points (at least 2C - 1, so nothing wraps round). The
   // transforms of the couplings over the column offset, at [(point * layers + is) * layers + io]:
   // those of the even couplings (zr, rz) are real, those of the odd ones (rr, zz) i times the
   // value held. The inverse transform's 1 / size is in them.
   std::optional<Fourier> fourier_;
-  std::array<std::vector<double>, 4> spectrum_;
-  // dipole_ and spectrum_ rounded for the products.
+  // dipole_ rounded for the products, and those transforms, made in double precision and
+  // rounded once.
   std::array<std::vector<ProductReal>, 4> product_dipole_, product_spectrum_;
   std::vector<Complex> applied_;
   // How multipole n of a neighbouring grid point (the point itself too, where lumped), per
@@ -237,17 +246,14 @@ Winding::Winding(const TurnLattice& lattice, double wire_radius_mm)
   // A wound lattice's partial layer: the turns each point holds, none where the layer is empty.
   if (!lattice.point_weight.empty()) weight_ = lattice.point_weight;
   applied_.assign(unknowns(), 0);
+  if (columns_ >= kTransformColumns) fourier_.emplace(power_of_two_at_least(2 * columns_ - 1));
   build_ring_couplings();
   build_near_couplings();
-  if (columns_ >= kTransformColumns) {
-    fourier_.emplace(power_of_two_at_least(2 * columns_ - 1));
-    build_spectra();
-  }
+  if (fourier_) build_spectra();
   round_for_products();
   make_near_passes();
   // The products need only their rounded copies: the rest is given back at once.
   for (std::vector<double>& part : dipole_) std::vector<double>().swap(part);
-  for (std::vector<double>& part : spectrum_) std::vector<double>().swap(part);
   std::vector<Near>().swap(near_);
   for (PointArrays& v : multipoles_) v.zero(cells());
 }
@@ -256,13 +262,8 @@ void Winding::round_for_products() {
   const auto rounded = [](const std::vector<double>& from, std::vector<ProductReal>& to) {
     to.assign(from.begin(), from.end());
   };
-  for (int c = 0; c < 4; ++c) {
-    if (fourier_) {
-      rounded(spectrum_[c], product_spectrum_[c]);
-    } else {
-      rounded(dipole_[c], product_dipole_[c]);
-    }
-  }
+  if (fourier_) return;  // build_spectra() rounded the transforms
+  for (int c = 0; c < 4; ++c) rounded(dipole_[c], product_dipole_[c]);
 }
 
 // The transforms of the ring couplings, all four in one: an even real sequence e and an odd one
@@ -274,37 +275,41 @@ void Winding::build_spectra() {
   const int size = fourier_->size();
   const int pairs = layers_ * layers_;  // pair is * layers + io, side by side
   const std::size_t total = static_cast<std::size_t>(pairs) * size;
-  std::vector<double> re(total), im(total);
-  for (int io = 0; io < layers_; ++io) {
-    for (int is = 0; is < layers_; ++is) {
-      const std::size_t first = dipole_index(io, is, 0);
-      const double* zr = &dipole_[0][first];
-      const double* rr = &dipole_[1][first];
-      const double* zz = &dipole_[2][first];
-      const double* rz = &dipole_[3][first];
-      double* re_at = &re[is * layers_ + io];
-      double* im_at = &im[is * layers_ + io];
-      for (int offset = 1 - columns_; offset < columns_; ++offset) {
-        const std::ptrdiff_t at =
-            static_cast<std::ptrdiff_t>(offset < 0 ? offset + size : offset) * pairs;
-        re_at[at] = zr[offset] - zz[offset];
-        im_at[at] = rr[offset] + rz[offset];
-      }
-    }
-  }
-  fourier_->forward(re.data(), im.data(), pairs);
-  for (std::vector<double>& part : spectrum_) part.resize(total);
+  double* re = packed_re_;
+  double* im = packed_im_;
+  fourier_->forward(re, im, pairs);
+  for (std::vector<ProductReal>& part : product_spectrum_) part.resize(total);
   // 1 / (2 size) is a power of two: the product is the quotient exactly.
   const double half_over_size = 0.5 / size;
   for (int f = 0; f < size; ++f) {
     const std::size_t here = static_cast<std::size_t>(f) * pairs;
     const std::size_t mirror = static_cast<std::size_t>(f == 0 ? 0 : size - f) * pairs;
+    ProductReal* zr = &product_spectrum_[0][here];
+    ProductReal* rr = &product_spectrum_[1][here];
+    ProductReal* zz = &product_spectrum_[2][here];
+    ProductReal* rz = &product_spectrum_[3][here];
     for (int pair = 0; pair < pairs; ++pair) {
-      spectrum_[0][here + pair] = (re[here + pair] + re[mirror + pair]) * half_over_size;
-      spectrum_[1][here + pair] = (re[mirror + pair] - re[here + pair]) * half_over_size;
-      spectrum_[3][here + pair] = (im[here + pair] + im[mirror + pair]) * half_over_size;
-      spectrum_[2][here + pair] = (im[mirror + pair] - im[here + pair]) * half_over_size;
+      zr[pair] = static_cast<ProductReal>((re[here + pair] + re[mirror + pair]) * half_over_size);
+      rr[pair] = static_cast<ProductReal>((re[mirror + pair] - re[here + pair]) * half_over_size);
+      rz[pair] = static_cast<ProductReal>((im[here + pair] + im[mirror + pair]) * half_over_size);
+      zz[pair] = static_cast<ProductReal>((im[mirror + pair] - im[here + pair]) * half_over_size);
     }
+  }
+  packed_re_ = packed_im_ = nullptr;
+}
+
+// The couplings of layer is at layer io at a column offset, into dipole_ or packed for the
+// transforms: in place of what is there, or added to it.
+void Winding::put_coupling(int io, int is, int offset, const Couplings& c, bool add) {
+  const auto put = [add](double& to, double value) { to = add ? to + value : value; };
+  if (fourier_) {
+    const int point = offset < 0 ? offset + fourier_->size() : offset;
+    const std::size_t at = static_cast<std::size_t>(point) * layers_ * layers_ + is * layers_ + io;
+    put(packed_re_[at], c[0] - c[2]);
+    put(packed_im_[at], c[1] + c[3]);
+  } else {
+    const std::size_t at = dipole_index(io, is, offset);
+    for (int part = 0; part < 4; ++part) put(dipole_[part][at], c[part]);
   }
 }
 
@@ -316,15 +321,11 @@ void Winding::store_ring(int io, int is, int dj, double r, double R, double z, c
   // Source moved along z: minus the axial derivative. Along R: from the field's homogeneity of
   // degree -1 and its vanishing curl and divergence.
   const double p = 2 * kPi * a_ * a_;
-  const std::array<double, 4> ahead{-p * f[2], p * (r * f[3] - z * f[2]) / R, -p * f[3],
-                                    -p * (f[1] + r * f[2] + z * f[3]) / R};
+  const Couplings ahead{-p * f[2], p * (r * f[3] - z * f[2]) / R, -p * f[3],
+                        -p * (f[1] + r * f[2] + z * f[3]) / R};
   // Mirrored offsets: the radial shift's Hr and the axial shift's Hz change sign.
-  const std::array<double, 4> behind{ahead[0], -ahead[1], -ahead[2], ahead[3]};
-  const std::size_t at = dipole_index(io, is, dj), mirror = dipole_index(io, is, -dj);
-  for (int c = 0; c < 4; ++c) {
-    dipole_[c][at] = ahead[c];
-    dipole_[c][mirror] = behind[c];
-  }
+  put_coupling(io, is, dj, ahead, false);
+  put_coupling(io, is, -dj, {ahead[0], -ahead[1], -ahead[2], ahead[3]}, false);
   along[columns_ - 1 + dj] = f;
   along[columns_ - 1 - dj] = {-f[0], f[1], f[2], -f[3]};
 }
@@ -336,11 +337,29 @@ void Winding::store_ring(int io, int is, int dj, double r, double R, double z, c
 // layers and each column offset, then, serves four couplings.
 void Winding::build_ring_couplings() {
   const int span = 2 * columns_ - 1;
-  for (std::vector<double>& part : dipole_) {
-    part.assign(static_cast<std::size_t>(layers_) * layers_ * span, 0);
+  const std::size_t pairs = static_cast<std::size_t>(layers_) * layers_;
+  if (fourier_) {
+    // Every point is written below but those between the offsets ahead and behind and a
+    // layer's own ring at offset 0.
+    const int size = fourier_->size();
+    const std::size_t total = pairs * size;
+    thread_local std::vector<double> scratch;
+    if (scratch.size() < 2 * total) scratch.resize(2 * total);
+    packed_re_ = scratch.data();
+    packed_im_ = scratch.data() + total;
+    std::fill(&packed_re_[columns_ * pairs], &packed_re_[(size - columns_ + 1) * pairs], 0.0);
+    std::fill(&packed_im_[columns_ * pairs], &packed_im_[(size - columns_ + 1) * pairs], 0.0);
+    for (int layer = 0; layer < layers_; ++layer) {
+      packed_re_[layer * layers_ + layer] = packed_im_[layer * layers_ + layer] = 0;
+    }
+  } else {
+    for (std::vector<double>& part : dipole_) part.assign(pairs * span, 0);
   }
-  // One pair of layers' fields along the column offsets, and the currents' field at every turn.
-  std::vector<FieldParts> along(span), running(span + 1), total(points());
+  // One pair of layers' fields along the column offsets; per observing layer the sources'
+  // fields along them, summed over the source layers with each one's first weight; and at every
+  // turn what the columns of other weights add.
+  std::vector<FieldParts> along(span), sources(static_cast<std::size_t>(layers_) * span),
+      others(points());
   const double axial_pitch = fine_pitch_ * column_block_;
   std::vector<double> offsets(columns_);
   for (int dj = 0; dj < columns_; ++dj) offsets[dj] = dj * axial_pitch;
@@ -356,7 +375,7 @@ void Winding::build_ring_couplings() {
         const LoopField& f = fields[dj];
         store_ring(io, is, dj, r, R, offsets[dj], {f.Hr, f.Hz, f.dHr_dz, f.dHz_dz}, along.data());
       }
-      add_currents_field(io, is, along.data(), running.data(), total);
+      add_currents_field(is, along.data(), &sources[io * span], &others[io * columns_]);
       if (is == io) continue;
       // At R from the ring of radius r: Hr = -(1/R) d(flux)/dz and Hz = (1/R) d(flux)/dR.
       const double ratio = r / R, over_square = 1 / (R * R);
@@ -368,45 +387,52 @@ void Winding::build_ring_couplings() {
                     ratio * f.dHr_dz, r * (z * f.dHr_dz - r * f.dHz_dz) * over_square},
                    along.data());
       }
-      add_currents_field(is, io, along.data(), running.data(), total);
+      add_currents_field(io, along.data(), &sources[is * span], &others[is * columns_]);
     }
   }
-  add_own_and_currents(total);
+  add_own_and_currents(sources, others);
 }
 
-// The field at layer io's turns of the currents in layer is, from that pair's fields along the
-// column offsets (along[offset + C - 1]): the sum over the source's columns is a difference of
-// running sums over the offsets, with a term for each column whose weight differs from the
-// layer's first.
-void Winding::add_currents_field(int io, int is, const FieldParts* along, FieldParts* running,
-                                 std::vector<FieldParts>& total) const {
+// The field of the currents in layer is at one observing layer, from that pair's fields along
+// the column offsets (along[offset + C - 1]): into `sources` with the layer's first weight, and
+// into `others`, turn by turn, for each column whose weight differs from it.
+void Winding::add_currents_field(int is, const FieldParts* along, FieldParts* sources,
+                                 FieldParts* others) const {
   const int span = 2 * columns_ - 1;
-  for (int t = 0; t < span; ++t) {
-    for (int c = 0; c < 4; ++c) running[t + 1][c] = running[t][c] + along[t][c];
-  }
-  FieldParts* out = &total[io * columns_];
   const double base = weight_[is * columns_];
-  for (int jo = 0; jo < columns_; ++jo) {
-    for (int c = 0; c < 4; ++c) out[jo][c] += base * (running[jo + columns_][c] - running[jo][c]);
+  for (int t = 0; t < span; ++t) {
+    for (int c = 0; c < 4; ++c) sources[t][c] += base * along[t][c];
   }
   for (int js = 0; js < columns_; ++js) {
     const double extra = weight_[is * columns_ + js] - base;
     if (extra == 0) continue;
     for (int jo = 0; jo < columns_; ++jo) {
-      for (int c = 0; c < 4; ++c) out[jo][c] += extra * along[jo - js + columns_ - 1][c];
+      for (int c = 0; c < 4; ++c) others[jo][c] += extra * along[jo - js + columns_ - 1][c];
     }
   }
 }
 
-// The currents' uniform field and gradient at every turn, and the turn's own ring.
-void Winding::add_own_and_currents(const std::vector<FieldParts>& total) {
+// The currents' uniform field and gradient at every turn, and the turn's own ring. Along the
+// observing layer, the sum over a source layer's columns is a difference of running sums over
+// the column offsets.
+void Winding::add_own_and_currents(const std::vector<FieldParts>& sources,
+                                   const std::vector<FieldParts>& others) {
+  const int span = 2 * columns_ - 1;
+  std::vector<FieldParts> running(span + 1);
   for (int io = 0; io < layers_; ++io) {
+    const FieldParts* f = &sources[io * span];
+    for (int t = 0; t < span; ++t) {
+      for (int c = 0; c < 4; ++c) running[t + 1][c] = running[t][c] + f[t][c];
+    }
     const double r = radius_[io * columns_];
     const double own = (std::log(8 * r / a_) - 1.5) / (4 * kPi * r);
-    for (int k = io * columns_; k < (io + 1) * columns_; ++k) {
-      const FieldParts& f = total[k];
-      add(applied_, k, 1, {-f[0], -(f[1] + own)});
-      add(applied_, k, 2, {-0.5 * a_ * f[2], -0.5 * a_ * f[3]});
+    for (int jo = 0; jo < columns_; ++jo) {
+      const int k = io * columns_ + jo;
+      FieldParts sum;
+      for (int c = 0; c < 4; ++c)
+        sum[c] = running[jo + columns_][c] - running[jo][c] + others[k][c];
+      add(applied_, k, 1, {-sum[0], -(sum[1] + own)});
+      add(applied_, k, 2, {-0.5 * a_ * sum[2], -0.5 * a_ * sum[3]});
     }
   }
 }
@@ -471,11 +497,7 @@ void Winding::build_near_couplings() {
       if (lumped_) {
         const Complex c = std::pow(scale, 2) * coupling(1, 1) * beyond_ring[2];
         for (int io = std::max(0, di); io < std::min(layers_, layers_ + di); ++io) {
-          const int is = io - di;
-          for (int c_index = 0; c_index < 4; ++c_index) {
-            const double part[4] = {-c.real(), c.imag(), -c.imag(), -c.real()};
-            dipole_[c_index][dipole_index(io, is, dj)] += part[c_index];
-          }
+          put_coupling(io, io - di, dj, {-c.real(), c.imag(), -c.imag(), -c.real()}, true);
         }
       }
       if (short_range) {
