@@ -32,16 +32,38 @@ struct Matrix {
   double at(int i, int j) const { return cell[static_cast<std::size_t>(i) * n + j]; }
 };
 
+// to[c] + factor(k) row(k)[c] (or less it, kSubtract) for every c < count, k = 0 to rows - 1 in
+// turn: the same sums, one product after another, as a row at a time, with `to` read and
+// written once for four rows. `to` is none of the rows.
+template <bool kSubtract, class Factor, class Row>
+void add_rows(double* __restrict to, int rows, int count, Factor factor, Row row) {
+  const auto step = [](double sum, double f, double x) {
+    return kSubtract ? sum - f * x : sum + f * x;
+  };
+  int k = 0;
+  for (; k + 4 <= rows; k += 4) {
+    const double f0 = factor(k), f1 = factor(k + 1), f2 = factor(k + 2), f3 = factor(k + 3);
+    const double *const r0 = row(k), *const r1 = row(k + 1), *const r2 = row(k + 2),
+                        *const r3 = row(k + 3);
+    for (int c = 0; c < count; ++c) {
+      to[c] = step(step(step(step(to[c], f0, r0[c]), f1, r1[c]), f2, r2[c]), f3, r3[c]);
+    }
+  }
+  for (; k < rows; ++k) {
+    const double f = factor(k);
+    const double* const r = row(k);
+    for (int c = 0; c < count; ++c) to[c] = step(to[c], f, r[c]);
+  }
+}
+
 // y = A x, each y_i summed from j = 0 up as a row alone would be, all of them side by side: the
 // matrix given is A's transpose, row j holding column j of A.
 void multiply_by_transpose(const Matrix& transposed, const double* x, double* y) {
   const int n = transposed.n;
   std::fill(y, y + n, 0.0);
-  for (int j = 0; j < n; ++j) {
-    const double xj = x[j];
-    const double* const column = transposed.cell.data() + static_cast<std::size_t>(j) * n;
-    for (int i = 0; i < n; ++i) y[i] += column[i] * xj;
-  }
+  add_rows<false>(
+      y, n, n, [x](int j) { return x[j]; },
+      [&](int j) { return transposed.cell.data() + static_cast<std::size_t>(j) * n; });
 }
 
 // Cholesky factor (lower) of a symmetric positive definite matrix, in place; false if not.
@@ -67,24 +89,18 @@ bool cholesky(Matrix& m) {
 void cholesky_solve_columns(const Matrix& L, double* b, int count) {
   const auto row = [&](int i) { return b + static_cast<std::size_t>(i) * count; };
   for (int i = 0; i < L.n; ++i) {
-    double* const here = row(i);
-    for (int k = 0; k < i; ++k) {
-      const double factor = L.at(i, k);
-      const double* const there = row(k);
-      for (int c = 0; c < count; ++c) here[c] -= factor * there[c];
-    }
+    add_rows<true>(
+        row(i), i, count, [&](int k) { return L.at(i, k); }, row);
     const double pivot = L.at(i, i);
-    for (int c = 0; c < count; ++c) here[c] /= pivot;
+    for (int c = 0; c < count; ++c) row(i)[c] /= pivot;
   }
   for (int i = L.n - 1; i >= 0; --i) {
-    double* const here = row(i);
-    for (int k = i + 1; k < L.n; ++k) {
-      const double factor = L.at(k, i);
-      const double* const there = row(k);
-      for (int c = 0; c < count; ++c) here[c] -= factor * there[c];
-    }
+    const auto below = [i](int k) { return i + 1 + k; };
+    add_rows<true>(
+        row(i), L.n - 1 - i, count, [&](int k) { return L.at(below(k), i); },
+        [&](int k) { return row(below(k)); });
     const double pivot = L.at(i, i);
-    for (int c = 0; c < count; ++c) here[c] /= pivot;
+    for (int c = 0; c < count; ++c) row(i)[c] /= pivot;
   }
 }
 
@@ -291,23 +307,6 @@ double ring_mutual(double r1, double r2, double z) {
   return kMu0 * std::sqrt(r1 * r2) * ((2 / k - k) * both.K - 2 / k * both.E);
 }
 
-// The field of a ring of unit charge, radius s at z = 0, at radius r (> 0) and height z: the
-// potential and both components of the field (1/pF, 1/(pF mm)).
-struct RingField {
-  double potential = 0, radial = 0, axial = 0;
-};
-
-RingField ring_field(double s, double r, double z) {
-  const double plus = (s + r) * (s + r) + z * z, minus = (s - r) * (s - r) + z * z;
-  const EllipticIntegrals both = fast_elliptic(minus / plus);
-  const double root = std::sqrt(plus), scale = 1 / (4 * kPi * kEps0);
-  RingField field;
-  field.potential = scale * 2 / kPi * both.K / root;
-  field.axial = scale * 2 / kPi * z * both.E / (root * minus);
-  field.radial = scale / (kPi * r * root) * (both.K - (s * s - r * r + z * z) / minus * both.E);
-  return field;
-}
-
 // One panel of the rod's surface: a band of its side or an annulus of an end face, its charge
 // spread over it as two rings at its Gauss points, the normal field sampled at its centre.
 struct Panel {
@@ -376,8 +375,26 @@ std::vector<Panel> rod_panels(double radius, double length, int side_panels, int
 // std::hypot takes care over ranges these lengths never reach, at several times the cost.
 double length_of(double x, double y) { return std::sqrt(x * x + y * y); }
 
-double normal_field(const Panel& at, const RingField& field) {
-  return at.normal_r * field.radial + at.normal_z * field.axial;
+// The potential of a ring of unit charge, radius s at z = 0, at radius r (> 0) and height z, and
+// its field along the normal of panel `at` (1/pF, 1/(pF mm)): the radial component on the rod's
+// side, the axial one on its ends.
+struct PanelField {
+  double potential = 0, normal = 0;
+};
+
+PanelField ring_field(const Panel& at, double s, double r, double z) {
+  const double plus = (s + r) * (s + r) + z * z, minus = (s - r) * (s - r) + z * z;
+  const EllipticIntegrals both = fast_elliptic(minus / plus);
+  const double root = std::sqrt(plus), scale = 1 / (4 * kPi * kEps0);
+  PanelField field;
+  field.potential = scale * 2 / kPi * both.K / root;
+  if (at.normal_z == 0) {
+    field.normal = at.normal_r *
+                   (scale / (kPi * r * root) * (both.K - (s * s - r * r + z * z) / minus * both.E));
+  } else {
+    field.normal = at.normal_z * (scale * 2 / kPi * z * both.E / (root * minus));
+  }
+  return field;
 }
 
 // A ring's normal field and potential averaged over a panel (by area), on points closer
@@ -403,8 +420,8 @@ PanelMean panel_mean(const RingPlace& ring, const Panel& panel) {
   for (int k = 0; k < points; ++k) {
     const double share = (k + 0.5) / points;
     const double r = panel.from_r + share * dr, z = panel.from_z + share * dz;
-    const RingField field = ring_field(ring.radius_mm, r, z - ring.z_mm);
-    mean.normal_field += r * normal_field(panel, field);
+    const PanelField field = ring_field(panel, ring.radius_mm, r, z - ring.z_mm);
+    mean.normal_field += r * field.normal;
     mean.potential += r * field.potential;
     weights += r;
   }
@@ -413,27 +430,31 @@ PanelMean panel_mean(const RingPlace& ring, const Panel& panel) {
   return mean;
 }
 
-// Solves a x = b in place for every b of `columns` (Gaussian elimination, partial pivoting).
-void solve_dense(Matrix& a, std::vector<std::vector<double>>& columns) {
+// Solves a x = b in place (Gaussian elimination, partial pivoting) for the `count` columns of
+// b, row-major (row i holds every column's i-th value): each column by the same steps as alone.
+void solve_dense(Matrix& a, double* b, int count) {
   const int n = a.n;
+  const auto row = [&](int i) { return b + static_cast<std::size_t>(i) * count; };
   for (int c = 0; c < n; ++c) {
     int pivot = c;
     for (int i = c + 1; i < n; ++i) {
       if (std::abs(a.at(i, c)) > std::abs(a.at(pivot, c))) pivot = i;
     }
     for (int j = 0; j < n; ++j) std::swap(a.at(c, j), a.at(pivot, j));
-    for (std::vector<double>& b : columns) std::swap(b[c], b[pivot]);
+    if (pivot != c) std::swap_ranges(row(c), row(c) + count, row(pivot));
     for (int i = c + 1; i < n; ++i) {
       const double factor = a.at(i, c) / a.at(c, c);
       for (int j = c; j < n; ++j) a.at(i, j) -= factor * a.at(c, j);
-      for (std::vector<double>& b : columns) b[i] -= factor * b[c];
+      add_rows<true>(
+          row(i), 1, count, [factor](int) { return factor; }, [&](int) { return row(c); });
     }
   }
-  for (std::vector<double>& b : columns) {
-    for (int i = n - 1; i >= 0; --i) {
-      for (int j = i + 1; j < n; ++j) b[i] -= a.at(i, j) * b[j];
-      b[i] /= a.at(i, i);
-    }
+  for (int i = n - 1; i >= 0; --i) {
+    add_rows<true>(
+        row(i), n - 1 - i, count, [&](int k) { return a.at(i, i + 1 + k); },
+        [&](int k) { return row(i + 1 + k); });
+    const double diagonal = a.at(i, i);
+    for (int t = 0; t < count; ++t) row(i)[t] /= diagonal;
   }
 }
 
@@ -461,39 +482,47 @@ void add_rod(const std::vector<RingPlace>& rings, const RodShape& rod, double pe
       const double width = length_of(source.to_r - source.from_r, source.to_z - source.from_z);
       double field = 0;
       if (apart > 2 * width) {  // far: the panel's charge as one ring
-        field = normal_field(panels[i], ring_field(source.r, panels[i].r, panels[i].z - source.z));
+        field = ring_field(panels[i], source.r, panels[i].r, panels[i].z - source.z).normal;
       } else {
         for (int g = 0; g < 2; ++g) {
-          field += source.ring_share[g] *
-                   normal_field(panels[i], ring_field(source.ring_r[g], panels[i].r,
-                                                      panels[i].z - source.ring_z[g]));
+          field += source.ring_share[g] * ring_field(panels[i], source.ring_r[g], panels[i].r,
+                                                     panels[i].z - source.ring_z[g])
+                                              .normal;
         }
       }
       system.at(i, j) = (i == j ? 1 : 0) - scale * field;
     }
   }
-  // Each ring's drive of the panels, and each panel's potential at each ring (the ring's
-  // potential over the panel, by reciprocity).
-  std::vector<std::vector<double>> drive(static_cast<std::size_t>(M),
-                                         std::vector<double>(static_cast<std::size_t>(P)));
-  std::vector<std::vector<double>> drive_potential(drive);
+  // Each ring's drive of the panels, which becomes the charge it induces on them, and each
+  // panel's potential at each ring (the ring's potential over the panel, by reciprocity): row j
+  // panel j's, ring t's in column t.
+  const auto cell = [M](int j, int t) { return static_cast<std::size_t>(j) * M + t; };
+  std::vector<double> induced(static_cast<std::size_t>(P) * M), potential_at(induced.size());
   for (int t = 0; t < M; ++t) {
     for (int j = 0; j < P; ++j) {
       const PanelMean mean = panel_mean(rings[t], panels[j]);
-      drive[t][j] = contrast * panels[j].area * mean.normal_field;
-      drive_potential[t][j] = mean.potential;
+      induced[cell(j, t)] = contrast * panels[j].area * mean.normal_field;
+      potential_at[cell(j, t)] = mean.potential;
     }
   }
-  std::vector<std::vector<double>> induced(drive);
-  solve_dense(system, induced);
+  solve_dense(system, induced.data(), M);
+  // For ring t and every ring u from t on, over the panels j in turn: t's induced charge at u
+  // and u's at t.
+  std::vector<double> there(static_cast<std::size_t>(M)), back(there.size());
   for (int t = 0; t < M; ++t) {
-    for (int u = t; u < M; ++u) {
-      double there = 0, back = 0;  // t's induced charge at u, and u's at t
-      for (int j = 0; j < P; ++j) {
-        there += induced[t][j] * drive_potential[u][j];
-        back += induced[u][j] * drive_potential[t][j];
+    std::fill(there.begin() + t, there.end(), 0.0);
+    std::fill(back.begin() + t, back.end(), 0.0);
+    for (int j = 0; j < P; ++j) {
+      const double induced_t = induced[cell(j, t)], potential_t = potential_at[cell(j, t)];
+      const double *const induced_j = &induced[cell(j, 0)], *const potential_j =
+                                                                &potential_at[cell(j, 0)];
+      for (int u = t; u < M; ++u) {
+        there[u] += induced_t * potential_j[u];
+        back[u] += induced_j[u] * potential_t;
       }
-      const double change = (there + back) / 2;  // the exact kernel is symmetric
+    }
+    for (int u = t; u < M; ++u) {
+      const double change = (there[u] + back[u]) / 2;  // the exact kernel is symmetric
       coefficients.at(t, u) += change;
       if (u != t) coefficients.at(u, t) += change;
     }
@@ -766,15 +795,20 @@ TurnCapacitance turn_capacitance(const WindingLattice& w, double enamel_permitti
     std::copy_n(potentials.of(used[i]), nodes, charges.begin() + std::ptrdiff_t{i} * nodes);
   }
   cholesky_solve_columns(coefficients, charges.data(), nodes);
-  std::vector<double> sums(static_cast<std::size_t>(nodes));
+  std::vector<double> sums(static_cast<std::size_t>(nodes)), weights(static_cast<std::size_t>(M));
+  std::vector<const double*> holding(weights.size());  // the charges of blocks with the node
   for (int other = 0; other < nodes; ++other) {
-    std::fill(sums.begin(), sums.end(), 0.0);
+    int count = 0;
     for (int i = 0; i < M; ++i) {
       const double weight = potentials.of(used[i])[other];
       if (weight == 0) continue;  // a block without the node's turns adds nothing
-      const double* const charge = charges.data() + std::ptrdiff_t{i} * nodes;
-      for (int node = 0; node < nodes; ++node) sums[node] += weight * charge[node];
+      weights[count] = weight;
+      holding[count++] = charges.data() + std::ptrdiff_t{i} * nodes;
     }
+    std::fill(sums.begin(), sums.end(), 0.0);
+    add_rows<false>(
+        sums.data(), count, nodes, [&](int k) { return weights[k]; },
+        [&](int k) { return holding[k]; });
     for (int node = 0; node < nodes; ++node) capacitance.at(other, node) += sums[node];
   }
   // Less what those rings give across each pitch between blocks, over the nodes of either.
