@@ -14,9 +14,9 @@
 //   Near circles (u < 1/64): the expansions of K and E about m = 1 (DLMF 19.12.1 and 19.12.2),
 // G = P(u) lambda + Q(u) with lambda = -ln(u) / 2 and P, Q power series in u.
 //   Elsewhere G = m^2 R(m), R analytic but for m = 1 (u = 0), is interpolated at Chebyshev points
-// on panels of u growing by sqrt 2 (Trefethen, Approximation Theory and Approximation Practice,
-// SIAM 2013, theorem 8.2: the error falls as rho^-n, rho = x + sqrt(x^2 - 1) with x = 3 + 2 sqrt 2
-// the singularity's place on every such panel: a digit a term). The values fitted
+// on panels of u growing by 2^(1/4) (Trefethen, Approximation Theory and Approximation Practice,
+// SIAM 2013, theorem 8.2: the error falls as rho^-n, rho = x + sqrt(x^2 - 1) with x = 11.6 the
+// singularity's place on every such panel, so 15 digits from 11 terms). The values fitted
 // come from the same expansion about m = 1 where u < 1/10, else from the power series of R about
 // m = 0, whose terms are all positive; both summed in double.
 
@@ -25,8 +25,9 @@ namespace {
 
 constexpr double kMu0 = 4 * std::numbers::pi * 1e-4;  // microhenries per millimetre
 constexpr double kNearBelow = 1.0 / 64;               // u below: the expansion about m = 1
-constexpr int kNearTerms = 12;                        // (1/64)^12 is far below rounding
-constexpr int kPanels = 12;                           // from u = 1/64 to 1, sqrt 2 each
+constexpr int kNearTerms = 10;                        // (1/64)^10 is below rounding
+constexpr int kPanelsAnOctave = 4;                    // of u, each 2^(1/4) wide
+constexpr int kPanels = 6 * kPanelsAnOctave;          // from u = 1/64 to 1
 constexpr int kFitPoints = 32;                        // Chebyshev points fitted on each panel
 
 struct Panel {
@@ -110,11 +111,11 @@ Panel fit_panel(double low, double high) {
     }
     chebyshev[k] = (k == 0 ? 1 : 2) * sum / kFitPoints;
   }
-  // Keep the terms down to a part in 1e17 of the value: the rest is below rounding.
+  // Keep the terms down to a few parts in 1e15 of the value: below, the rounding shows.
   Real size = 0;
   for (const Real c : chebyshev) size += std::abs(c);
   panel.terms = kFitPoints;
-  while (panel.terms > 1 && std::abs(chebyshev[panel.terms - 1]) < 1e-17 * size) --panel.terms;
+  while (panel.terms > 1 && std::abs(chebyshev[panel.terms - 1]) < 4e-15 * size) --panel.terms;
   // To powers of t.
   std::array<Real, kFitPoints> monomial{}, before{}, now{}, next{};
   now[0] = 1;
@@ -140,8 +141,9 @@ Fit make_fit() {
     fit.Q[n] = static_cast<double>(Q[n]);
   }
   for (int k = 0; k < kPanels; ++k) {
-    fit.panels[k] = fit_panel(kNearBelow * std::pow(2.0, k / 2.0),
-                              k + 1 == kPanels ? 1.0 : kNearBelow * std::pow(2.0, (k + 1) / 2.0));
+    const double width = 1.0 / kPanelsAnOctave;
+    fit.panels[k] = fit_panel(kNearBelow * std::pow(2.0, k * width),
+                              k + 1 == kPanels ? 1.0 : kNearBelow * std::pow(2.0, (k + 1) * width));
     fit.most_terms = std::max(fit.most_terms, fit.panels[k].terms);
   }
   return fit;
@@ -152,9 +154,10 @@ const Fit& fit() {
   return fitted;
 }
 
-// The panel of u at or above kNearBelow: the binary exponent of (64 u)^2, 0 to kPanels.
+// The panel of u at or above kNearBelow: the binary exponent of (64 u)^kPanelsAnOctave.
 int panel_of(double u) {
-  const double scaled = (u / kNearBelow) * (u / kNearBelow);
+  double scaled = 1;
+  for (int k = 0; k < kPanelsAnOctave; ++k) scaled *= u / kNearBelow;
   const auto exponent = static_cast<int>((std::bit_cast<std::uint64_t>(scaled) >> 52) & 0x7ff);
   return std::clamp(exponent - 1023, 0, kPanels - 1);
 }

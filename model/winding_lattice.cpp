@@ -23,6 +23,17 @@ double pairs_at_offset(int a_first, int a_count, int b_first, int b_count, int o
   return std::max(0, to - from);
 }
 
+// The sum of weights[i] values[i], four partial sums side by side so that the additions overlap.
+double weighted_sum(const double* weights, const double* values, int count) {
+  double part[4] = {0, 0, 0, 0};
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    for (int lane = 0; lane < 4; ++lane) part[lane] += weights[i + lane] * values[i + lane];
+  }
+  for (; i < count; ++i) part[0] += weights[i] * values[i];
+  return (part[0] + part[1]) + (part[2] + part[3]);
+}
+
 // A ring of round wire with uniform current: Maxwell's and Rosa's self-inductance of a circle of
 // radius R whose wire has radius a, valid while a is small beside R.
 double ring_self_inductance(double R, double a) { return kMu0 * R * (std::log(8 * R / a) - 1.75); }
@@ -108,25 +119,34 @@ double wound_inductance_uh(const WindingLattice& w, double most_couplings,
   const double wire_radius = w.bare_mm / 2;
   std::vector<double> offsets(across), mutuals(across);
   for (int offset = 0; offset < across; ++offset) offsets[offset] = offset * w.pitch_mm;
+  // The pairs of turns at each offset, b's turn that many columns after a's or before it: those
+  // of two whole layers once, those with the partial layer as they come.
+  const auto pairs_of = [&w, across](int a, int b, std::vector<double>& pairs) {
+    const int a_first = w.first_column(a), a_count = w.turns_in_layer(a);
+    const int b_first = w.first_column(b), b_count = w.turns_in_layer(b);
+    for (int offset = 0; offset < across; ++offset) {
+      pairs[offset] = pairs_at_offset(a_first, a_count, b_first, b_count, offset);
+      if (offset > 0) pairs[offset] += pairs_at_offset(a_first, a_count, b_first, b_count, -offset);
+    }
+  };
+  std::vector<double> whole_pairs(across), partial_pairs(across);
+  pairs_of(0, 0, whole_pairs);
+  const bool partial = w.plan.last_layer_turns > 0;
   double sum = 0;
   for (int a = 0; a < layers; ++a) {
     const double ra = w.layer_radius_mm(a);
-    const int a_first = w.first_column(a), a_count = w.turns_in_layer(a);
-    sum += a_count * ring_self_inductance(ra, wire_radius);
+    sum += w.turns_in_layer(a) * ring_self_inductance(ra, wire_radius);
     for (int b = a; b < layers; ++b) {
-      const double rb = w.layer_radius_mm(b);
-      const int b_first = w.first_column(b), b_count = w.turns_in_layer(b);
-      const int first = a == b ? 1 : 0;  // a turn with itself is its self-inductance
-      mutual(ra, rb, offsets.data() + first, across - first, mutuals.data() + first);
-      for (int offset = first; offset < across; ++offset) {
-        // Pairs with b's turn `offset` columns after a's and before it; a turn with itself is
-        // its self-inductance, and within one layer each pair is met from both of its turns.
-        double pairs = pairs_at_offset(a_first, a_count, b_first, b_count, offset);
-        if (offset > 0) pairs += pairs_at_offset(a_first, a_count, b_first, b_count, -offset);
-        if (a == b && offset == 0) pairs = 0;
-        if (pairs == 0) continue;
-        sum += (a == b ? 1 : 2) * pairs * mutuals[offset];
-      }
+      const bool with_partial = partial && b == layers - 1;
+      if (with_partial) pairs_of(a, b, partial_pairs);
+      const std::vector<double>& pairs = with_partial ? partial_pairs : whole_pairs;
+      // A turn with itself is its self-inductance, and within one layer each pair is met from
+      // both of its turns.
+      const int first = a == b ? 1 : 0;
+      mutual(ra, w.layer_radius_mm(b), offsets.data() + first, across - first,
+             mutuals.data() + first);
+      sum += (a == b ? 1 : 2) *
+             weighted_sum(pairs.data() + first, mutuals.data() + first, across - first);
     }
   }
   return sum;
@@ -146,12 +166,14 @@ double ring_grid_inductance_uh(const std::vector<double>& radii,
       0.5 * layers * (layers + 1.0) * columns > most_couplings) {
     return std::numeric_limits<double>::quiet_NaN();
   }
-  // The columns' weights paired at each offset: the current-weighted count of ring pairs.
+  // The columns' weights paired at each offset, both ways: the current-weighted count of ring
+  // pairs.
   std::vector<double> paired(columns, 0);
   for (std::size_t offset = 0; offset < columns; ++offset) {
     for (std::size_t j = 0; j + offset < columns; ++j) {
       paired[offset] += column_weights[j] * column_weights[j + offset];
     }
+    if (offset > 0) paired[offset] *= 2;
   }
   std::vector<double> offsets(columns), mutuals(columns);
   for (std::size_t offset = 0; offset < columns; ++offset) offsets[offset] = offset * pitch_mm;
@@ -162,12 +184,9 @@ double ring_grid_inductance_uh(const std::vector<double>& radii,
     for (std::size_t b = a; b < layers; ++b) {
       const double layer_pair = (a == b ? 1 : 2) * layer_weights[a] * layer_weights[b];
       const std::size_t first = a == b ? 1 : 0;
-      mutual(radii[a], radii[b], offsets.data() + first, static_cast<int>(columns - first),
-             mutuals.data() + first);
-      for (std::size_t offset = first; offset < columns; ++offset) {
-        const double both_ways = offset == 0 ? 1 : 2;
-        sum += layer_pair * both_ways * paired[offset] * mutuals[offset];
-      }
+      const int count = static_cast<int>(columns - first);
+      mutual(radii[a], radii[b], offsets.data() + first, count, mutuals.data() + first);
+      sum += layer_pair * weighted_sum(paired.data() + first, mutuals.data() + first, count);
     }
   }
   return sum;
