@@ -25,13 +25,22 @@ GmresReport gmres(Apply&& apply, const std::vector<std::complex<double>>& b,
   using Vector = std::vector<Complex>;
   // Sums and updates in real arithmetic: two independent sums, and no checks for infinite
   // parts in every complex product.
+  // The sums in four interleaved parts, so that each addition need not wait for the last.
   auto dot = [](const Vector& u, const Vector& w) {
-    double re = 0, im = 0;
-    for (std::size_t i = 0; i < u.size(); ++i) {
-      re += u[i].real() * w[i].real() + u[i].imag() * w[i].imag();
-      im += u[i].real() * w[i].imag() - u[i].imag() * w[i].real();
+    double re[4] = {}, im[4] = {};
+    std::size_t i = 0;
+    for (; i + 4 <= u.size(); i += 4) {
+      for (std::size_t part = 0; part < 4; ++part) {
+        const Complex a = u[i + part], c = w[i + part];
+        re[part] += a.real() * c.real() + a.imag() * c.imag();
+        im[part] += a.real() * c.imag() - a.imag() * c.real();
+      }
     }
-    return Complex(re, im);
+    for (; i < u.size(); ++i) {
+      re[0] += u[i].real() * w[i].real() + u[i].imag() * w[i].imag();
+      im[0] += u[i].real() * w[i].imag() - u[i].imag() * w[i].real();
+    }
+    return Complex((re[0] + re[1]) + (re[2] + re[3]), (im[0] + im[1]) + (im[2] + im[3]));
   };
   auto subtract = [](Vector& w, Complex h, const Vector& u) {
     for (std::size_t i = 0; i < w.size(); ++i) {
@@ -46,7 +55,8 @@ GmresReport gmres(Apply&& apply, const std::vector<std::complex<double>>& b,
   Vector w(b.size());
   // The basis grows as the iterations need it: most solves take a handful.
   std::vector<Vector> basis(1, Vector(b.size()));
-  std::vector<Vector> h(restart + 1, Vector(restart, 0));
+  // The Hessenberg matrix's rows likewise.
+  std::vector<Vector> h;
   Vector cosine(restart), sine(restart), g(restart + 1);
   while (report.iterations < most) {
     apply(x, w);
@@ -61,6 +71,7 @@ GmresReport gmres(Apply&& apply, const std::vector<std::complex<double>>& b,
     g[0] = beta;
     int steps = 0;
     for (int j = 0; j < restart && report.iterations < most; ++j) {
+      while (h.size() < static_cast<std::size_t>(j) + 2) h.emplace_back(restart, 0);
       ++report.iterations;
       ++steps;
       apply(basis[j], w);
@@ -72,7 +83,8 @@ GmresReport gmres(Apply&& apply, const std::vector<std::complex<double>>& b,
       h[j + 1][j] = next;
       if (basis.size() < static_cast<std::size_t>(j) + 2) basis.emplace_back(b.size());
       if (next > 0) {
-        for (std::size_t e = 0; e < w.size(); ++e) basis[j + 1][e] = w[e] / next;
+        const double scale = 1 / next;
+        for (std::size_t e = 0; e < w.size(); ++e) basis[j + 1][e] = w[e] * scale;
       }
       for (int i = 0; i < j; ++i) {
         const Complex upper = h[i][j], lower = h[i + 1][j];
