@@ -15,4 +15,13 @@ inline DesignRecord design_record(const DesignInputs& inputs) {
   return record;
 }
 
+// The field method keeps the last winding a thread solved, for the next design with the same
+// turns. A benchmark of one design solves it and this twin in turn, so that every call pays for
+// a winding it has not seen: the inside diameter a part in 1e9 larger, at the same cost.
+inline DesignRecord twin_of(const DesignInputs& inputs) {
+  DesignInputs twin = inputs;
+  twin.A *= 1 + 1e-9;
+  return design_record(twin);
+}
+
 }  // namespace layerwind

@@ -35,19 +35,23 @@ const Case kCases[] = {
 
 void BM_field_loss(benchmark::State& state) {
   const Case& c = kCases[state.range(0)];
-  const DesignRecord record = design_record(c.inputs);
+  const DesignRecord records[] = {design_record(c.inputs), twin_of(c.inputs)};
   const double resistivity = copper::resistivity_at(20);
-  for (auto _ : state) benchmark::DoNotOptimize(field_loss(record, resistivity));
+  int call = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(field_loss(records[call++ % 2], resistivity));
   state.SetLabel(c.what);
 }
 BENCHMARK(BM_field_loss)->DenseRange(0, std::size(kCases) - 1)->Unit(benchmark::kMillisecond);
 
 void BM_field_loss_regime(benchmark::State& state) {
-  const DesignRecord record = design_record(
-      regime_design({kRegimeTurns[state.range(0)], kRegimeRadiiOverSkinDepth[state.range(1)]}));
+  const DesignInputs inputs =
+      regime_design({kRegimeTurns[state.range(0)], kRegimeRadiiOverSkinDepth[state.range(1)]});
+  const DesignRecord records[] = {design_record(inputs), twin_of(inputs)};
   const bool full = state.range(2) != 0;
   const double resistivity = copper::resistivity_at(20);
+  int call = 0;
   for (auto _ : state) {
+    const DesignRecord& record = records[call++ % 2];
     benchmark::DoNotOptimize(full ? full::field_loss(record, resistivity)
                                   : field_loss(record, resistivity));
   }

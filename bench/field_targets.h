@@ -43,11 +43,13 @@ inline double thread_seconds() {
   return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
-// The least of three calls' CPU time, in seconds.
-template <typename Solve>
-double least_time(const Solve& solve) {
+// The least of three calls' CPU time, in seconds, each after `other` (untimed), so that no call
+// finds its winding kept from the last.
+template <typename Solve, typename Other>
+double least_time(const Solve& solve, const Other& other) {
   double least = 1e9;
   for (int run = 0; run < 3; ++run) {
+    benchmark::DoNotOptimize(other());
     const double start = thread_seconds();
     benchmark::DoNotOptimize(solve());
     least = std::min(least, thread_seconds() - start);
@@ -92,9 +94,10 @@ inline void print_field_targets(const std::function<double(const std::string&)>&
     std::sscanf(text.c_str() + at, "%lf %lf %lf %lf %lf %lf", &in.A, &in.B, &in.C, &in.N, &in.RATIO,
                 &in.F);
     at = text.find('\n', at) + 1;
-    const DesignRecord record = design_record(in);
-    fast_times.push_back(least_time([&] { return field_loss(record, resistivity); }));
-    full_times.push_back(least_time([&] { return full::field_loss(record, resistivity); }));
+    const DesignRecord record = design_record(in), twin = twin_of(in);
+    const auto other = [&] { return field_loss(twin, resistivity); };
+    fast_times.push_back(least_time([&] { return field_loss(record, resistivity); }, other));
+    full_times.push_back(least_time([&] { return full::field_loss(record, resistivity); }, other));
     largest = std::max(largest, field_difference(field_loss(record, resistivity),
                                                  full::field_loss(record, resistivity)));
   }
