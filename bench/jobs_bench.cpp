@@ -132,9 +132,14 @@ BENCHMARK(BM_design_by_q)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
+// Design 1, and in turn its twin with the inside diameter a part in 1e9 larger: a thread keeps
+// the last winding it solved, and one --calc after another of the same design would measure
+// only the solve's products.
 void BM_one_calc(benchmark::State& state) {
+  int call = 0;
   for (auto _ : state) {
-    if (run_quietly({"--calc", "20", "40", "20", "200", "0.85", "1000"}) != 0) {
+    const char* inside = call++ % 2 ? "20.00000002" : "20";
+    if (run_quietly({"--calc", inside, "40", "20", "200", "0.85", "1000"}) != 0) {
       state.SkipWithError("--calc failed");
     }
   }
