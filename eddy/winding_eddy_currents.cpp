@@ -462,7 +462,9 @@ void Winding::build_near_couplings() {
   };
   const int layer_reach = reach(layer_block_, layers_),
             column_reach = reach(column_block_, columns_);
-  const Complex scale = a_ / fine_pitch_;
+  // (a / p)^order, the wire's radius over the pitch.
+  std::array<double, 2 * M + 1> scale{1};
+  for (int order = 1; order <= 2 * M; ++order) scale[order] = scale[order - 1] * a_ / fine_pitch_;
   // The sums for each (|di|, |dj|), made once: the four signs share them.
   std::vector<std::optional<BlockSums>> quadrant((layer_reach + 1) * (column_reach + 1));
   auto quadrant_sums = [&](int di, int dj) -> const BlockSums& {
@@ -484,18 +486,19 @@ void Winding::build_near_couplings() {
       const double weight = lumped_ ? near_block_weight(std::abs(centre) / longest) : 0;
       if (!short_range && weight == 0) continue;
       if (own && !lumped_) continue;
+      const Complex inverse_centre = own ? 0.0 : std::conj(centre) / std::norm(centre);
       const BlockSums sums = sums_at(quadrant_sums(di, dj), di, dj);
       // What a single ring already carries, per turn, in pitches.
       std::array<Complex, kMostSumOrder + 1> per_turn{}, beyond_ring{};
       Complex power = 1;
       for (int order = 1; order <= kMostSumOrder; ++order) {
-        if (!own) power /= centre;
+        if (!own) power *= inverse_centre;
         per_turn[order] = sums.power[order] / cells;
         beyond_ring[order] = weight * (per_turn[order] - (own ? 0.0 : power));
       }
       // Dipoles: the rings carry them; a lumped block's sums correct the ring table.
       if (lumped_) {
-        const Complex c = std::pow(scale, 2) * coupling(1, 1) * beyond_ring[2];
+        const Complex c = scale[2] * coupling(1, 1) * beyond_ring[2];
         for (int io = std::max(0, di); io < std::min(layers_, layers_ + di); ++io) {
           put_coupling(io, io - di, dj, {-c.real(), c.imag(), -c.imag(), -c.real()}, true);
         }
@@ -506,7 +509,7 @@ void Winding::build_near_couplings() {
           for (int m = 1; m <= M; ++m) {
             const int order = n + m;
             if (order < 3 || order > near.highest_order) continue;
-            near.feed[n - 1][m - 1] = std::pow(scale, order) * coupling(n, m) * per_turn[order];
+            near.feed[n - 1][m - 1] = scale[order] * coupling(n, m) * per_turn[order];
           }
         }
         near_.push_back(near);
