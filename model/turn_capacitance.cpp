@@ -8,6 +8,10 @@
 #include <numbers>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "model/exact_inductance.h"
 #include "model/lattice_contact.h"
 
@@ -32,27 +36,36 @@ struct Matrix {
   double at(int i, int j) const { return cell[static_cast<std::size_t>(i) * n + j]; }
 };
 
-// to[c] + factor(k) row(k)[c] (or less it, kSubtract) for every c < count, k = 0 to rows - 1 in
-// turn: the same sums, one product after another, as a row at a time, with `to` read and
-// written once for four rows. `to` is none of the rows.
-template <bool kSubtract, class Factor, class Row>
-void add_rows(double* __restrict to, int rows, int count, Factor factor, Row row) {
-  const auto step = [](double sum, double f, double x) {
-    return kSubtract ? sum - f * x : sum + f * x;
-  };
+// to[c] + sign factor_k row_k[c] for every c < count, k = 0 to rows - 1 in turn (sign 1 or -1,
+// exact either way): the same sums, one product after another, as a row at a time. Row k
+// starts at row + k row_step, its factor is factor[k factor_step]; `to` is none of the rows.
+// Where the processor has vectors of two doubles, four rows at a time, `to` read and written
+// once for the four; the page keeps the plain loop, which is smaller.
+struct Rows {
+  const double* row;
+  std::ptrdiff_t row_step;
+  const double* factor;
+  std::ptrdiff_t factor_step;
+};
+
+void add_rows(double* __restrict to, int count, double sign, const Rows& rows, int row_count) {
+  const auto factor = [&](int k) { return sign * rows.factor[k * rows.factor_step]; };
+  const auto row = [&](int k) { return rows.row + k * rows.row_step; };
   int k = 0;
-  for (; k + 4 <= rows; k += 4) {
+#ifdef __SSE2__
+  for (; k + 4 <= row_count; k += 4) {
     const double f0 = factor(k), f1 = factor(k + 1), f2 = factor(k + 2), f3 = factor(k + 3);
     const double *const r0 = row(k), *const r1 = row(k + 1), *const r2 = row(k + 2),
                         *const r3 = row(k + 3);
     for (int c = 0; c < count; ++c) {
-      to[c] = step(step(step(step(to[c], f0, r0[c]), f1, r1[c]), f2, r2[c]), f3, r3[c]);
+      to[c] = to[c] + f0 * r0[c] + f1 * r1[c] + f2 * r2[c] + f3 * r3[c];
     }
   }
-  for (; k < rows; ++k) {
+#endif
+  for (; k < row_count; ++k) {
     const double f = factor(k);
     const double* const r = row(k);
-    for (int c = 0; c < count; ++c) to[c] = step(to[c], f, r[c]);
+    for (int c = 0; c < count; ++c) to[c] = to[c] + f * r[c];
   }
 }
 
@@ -61,9 +74,7 @@ void add_rows(double* __restrict to, int rows, int count, Factor factor, Row row
 void multiply_by_transpose(const Matrix& transposed, const double* x, double* y) {
   const int n = transposed.n;
   std::fill(y, y + n, 0.0);
-  add_rows<false>(
-      y, n, n, [x](int j) { return x[j]; },
-      [&](int j) { return transposed.cell.data() + static_cast<std::size_t>(j) * n; });
+  add_rows(y, n, 1, {transposed.cell.data(), n, x, 1}, n);
 }
 
 // Cholesky factor (lower) of a symmetric positive definite matrix, in place; false if not.
@@ -88,17 +99,15 @@ bool cholesky(Matrix& m) {
 // of them side by side, so that no step waits on the one before.
 void cholesky_solve_columns(const Matrix& L, double* b, int count) {
   const auto row = [&](int i) { return b + static_cast<std::size_t>(i) * count; };
+  const auto cell = [&](int i, int j) { return L.cell.data() + std::ptrdiff_t{i} * L.n + j; };
   for (int i = 0; i < L.n; ++i) {
-    add_rows<true>(
-        row(i), i, count, [&](int k) { return L.at(i, k); }, row);
+    add_rows(row(i), count, -1, {b, count, cell(i, 0), 1}, i);
     const double pivot = L.at(i, i);
     for (int c = 0; c < count; ++c) row(i)[c] /= pivot;
   }
   for (int i = L.n - 1; i >= 0; --i) {
-    const auto below = [i](int k) { return i + 1 + k; };
-    add_rows<true>(
-        row(i), L.n - 1 - i, count, [&](int k) { return L.at(below(k), i); },
-        [&](int k) { return row(below(k)); });
+    if (i + 1 < L.n)
+      add_rows(row(i), count, -1, {row(i + 1), count, cell(i + 1, i), L.n}, L.n - 1 - i);
     const double pivot = L.at(i, i);
     for (int c = 0; c < count; ++c) row(i)[c] /= pivot;
   }
@@ -290,21 +299,59 @@ EllipticIntegrals fast_elliptic(double m1) {
   return {elliptic_k(m1, log_term), elliptic_e(m1, log_term)};
 }
 
-// The potential coefficient of one ring's charge at the other, 1/pF.
-double ring_potential(double r1, double r2, double z) {
-  const double denominator = (r1 + r2) * (r1 + r2) + z * z;
-  const double q = ((r1 - r2) * (r1 - r2) + z * z) / denominator;
-  return 2 / kPi * elliptic_k(q, std::log(1 / q)) / std::sqrt(denominator) / (4 * kPi * kEps0);
+// Square roots, two at a time where the processor has vectors of two doubles (correctly
+// rounded either way, so the same values): the compiler will not pair them itself, as a
+// negative argument must set errno.
+void square_roots(const double* in, double* out, int count) {
+  int i = 0;
+#ifdef __SSE2__
+  for (; i + 2 <= count; i += 2) _mm_storeu_pd(out + i, _mm_sqrt_pd(_mm_loadu_pd(in + i)));
+#endif
+  for (; i < count; ++i) out[i] = std::sqrt(in[i]);
 }
 
-// Maxwell's mutual inductance of the two rings, microhenries.
-double ring_mutual(double r1, double r2, double z) {
-  const double denominator = (r1 + r2) * (r1 + r2) + z * z;
-  const double k2 = 4 * r1 * r2 / denominator;
-  const double q = ((r1 - r2) * (r1 - r2) + z * z) / denominator;
-  const EllipticIntegrals both = fast_elliptic(q);
-  const double k = std::sqrt(k2);
-  return kMu0 * std::sqrt(r1 * r2) * ((2 / k - k) * both.K - 2 / k * both.E);
+// What is coupled between two coaxial rings.
+enum class Coupling {
+  potential,  // the potential coefficient of one ring's charge at the other, 1/pF
+  mutual,     // Maxwell's mutual inductance, microhenries
+};
+
+// The couplings of the ring of radius r1 at z1 with `count` rings of radii r2 at z2 (none the
+// same ring), into `coupling`: the logarithms in a loop of their own, so that the arithmetic
+// around them runs over several rings at once.
+void ring_couplings(Coupling kind, double r1, double z1, const double* r2, const double* z2,
+                    int count, double* coupling) {
+  constexpr int kBatch = 32;
+  double denominators[kBatch], qs[kBatch], logs[kBatch], roots[kBatch], k2s[kBatch];
+  double ks[kBatch], products[kBatch], product_roots[kBatch];
+  for (int from = 0; from < count; from += kBatch) {
+    const int n = std::min(kBatch, count - from);
+    for (int j = 0; j < n; ++j) {
+      const double r = r2[from + j], z = z1 - z2[from + j];
+      denominators[j] = (r1 + r) * (r1 + r) + z * z;
+      if (kind == Coupling::mutual) {
+        k2s[j] = 4 * r1 * r / denominators[j];
+        products[j] = r1 * r;
+      }
+      qs[j] = ((r1 - r) * (r1 - r) + z * z) / denominators[j];
+    }
+    for (int j = 0; j < n; ++j) logs[j] = std::log(1 / qs[j]);
+    double* const out = coupling + from;
+    if (kind == Coupling::potential) {
+      square_roots(denominators, roots, n);
+      for (int j = 0; j < n; ++j) {
+        out[j] = 2 / kPi * elliptic_k(qs[j], logs[j]) / roots[j] / (4 * kPi * kEps0);
+      }
+    } else {
+      square_roots(k2s, ks, n);
+      square_roots(products, product_roots, n);
+      for (int j = 0; j < n; ++j) {
+        const double k = ks[j];
+        out[j] = kMu0 * product_roots[j] *
+                 ((2 / k - k) * elliptic_k(qs[j], logs[j]) - 2 / k * elliptic_e(qs[j], logs[j]));
+      }
+    }
+  }
 }
 
 // One panel of the rod's surface: a band of its side or an annulus of an end face, its charge
@@ -445,14 +492,11 @@ void solve_dense(Matrix& a, double* b, int count) {
     for (int i = c + 1; i < n; ++i) {
       const double factor = a.at(i, c) / a.at(c, c);
       for (int j = c; j < n; ++j) a.at(i, j) -= factor * a.at(c, j);
-      add_rows<true>(
-          row(i), 1, count, [factor](int) { return factor; }, [&](int) { return row(c); });
+      add_rows(row(i), count, -1, {row(c), 0, &factor, 0}, 1);
     }
   }
   for (int i = n - 1; i >= 0; --i) {
-    add_rows<true>(
-        row(i), n - 1 - i, count, [&](int k) { return a.at(i, i + 1 + k); },
-        [&](int k) { return row(i + 1 + k); });
+    if (i + 1 < n) add_rows(row(i), count, -1, {row(i + 1), count, &a.at(i, i + 1), 1}, n - 1 - i);
     const double diagonal = a.at(i, i);
     for (int t = 0; t < count; ++t) row(i)[t] /= diagonal;
   }
@@ -549,16 +593,23 @@ double network_over_lumped(const std::vector<Section>& sections, const Matrix& c
   Matrix inductance(S);
   double total = 0;
   BlockSelfDistance self_distance(p, kRoundWireSelfDistance * a);
+  std::vector<double> radius(static_cast<std::size_t>(S)), place(radius.size()),
+      mutual(radius.size());
+  for (int k = 0; k < S; ++k) {
+    radius[k] = sections[k].radius();
+    place[k] = sections[k].z();
+  }
   for (int k = 0; k < S; ++k) {
     const Section& here = sections[k];
-    const double R = here.radius();
+    const double R = radius[k];
     const double rows = here.last_layer - here.first_layer + 1;
     const double log_self = self_distance.log_of(rows, here.turns / rows);
     inductance.at(k, k) = here.turns * here.turns * kMu0 * R * (std::log(8 * R) - log_self - 2);
+    ring_couplings(Coupling::mutual, R, place[k], radius.data() + k + 1, place.data() + k + 1,
+                   S - k - 1, mutual.data());
     for (int m = k + 1; m < S; ++m) {
-      const Section& there = sections[m];
       inductance.at(k, m) = inductance.at(m, k) =
-          here.turns * there.turns * ring_mutual(R, there.radius(), here.z() - there.z());
+          here.turns * sections[m].turns * mutual[m - k - 1];
     }
   }
   for (double v : inductance.cell) total += v;
@@ -665,15 +716,19 @@ TurnCapacitance turn_capacitance(const WindingLattice& w, double enamel_permitti
   // Each turn's share of its section's two nodes. Beyond kMostSampledLines layers or columns,
   // every g-th one is visited standing for g: the sums over neighbours vary smoothly across the
   // winding, and the turns' count stays.
+  std::vector<double> section_length(static_cast<std::size_t>(S));
+  for (int k = 0; k < S; ++k) section_length[k] = node_place[k + 1] - node_place[k];
+  int last_section = 0;  // the turns come in order along the wire, or near it
   const auto share_at = [&](int l, int column) {
     const int along = l % 2 == 0 ? column : across - 1 - column;
     const std::int64_t n = std::int64_t{l} * across + along;
-    // first_turn[k] = N k / S, rounded down: k is n S / N or next to it.
-    int k = static_cast<int>(std::min<std::int64_t>(n * S / N, S - 1));
+    // The section whose first turn is the last at or before n.
+    int k = last_section;
     while (k + 1 < S && first_turn[k + 1] <= n) ++k;
     while (k > 0 && first_turn[k] > n) --k;
+    last_section = k;
     const double middle = before_layer[l] + (along + 0.5) * 2 * kPi * w.layer_radius_mm(l);
-    return NodeShare{k, (middle - node_place[k]) / (node_place[k + 1] - node_place[k])};
+    return NodeShare{k, (middle - node_place[k]) / section_length[k]};
   };
   const int layer_step = sampling_step(layers), column_step = sampling_step(across);
   // Where every turn is visited, each turn's share is worked out once: the share of the turn
@@ -777,9 +832,10 @@ TurnCapacitance turn_capacitance(const WindingLattice& w, double enamel_permitti
       alike_log = log_far;
     }
     coefficients.at(i, i) = alike_coefficient;
-    for (int j = i + 1; j < M; ++j) {
-      coefficients.at(i, j) = coefficients.at(j, i) = ring_potential(R, radius[j], z[i] - z[j]);
-    }
+    double* const row_i = coefficients.cell.data() + static_cast<std::size_t>(i) * M;
+    ring_couplings(Coupling::potential, R, z[i], radius.data() + i + 1, z.data() + i + 1, M - i - 1,
+                   row_i + i + 1);
+    for (int j = i + 1; j < M; ++j) coefficients.at(j, i) = row_i[j];
   }
   if (former.permittivity != 1) {
     std::vector<RingPlace> rings;
@@ -795,20 +851,24 @@ TurnCapacitance turn_capacitance(const WindingLattice& w, double enamel_permitti
     std::copy_n(potentials.of(used[i]), nodes, charges.begin() + std::ptrdiff_t{i} * nodes);
   }
   cholesky_solve_columns(coefficients, charges.data(), nodes);
+  // Each node's part, summed over the blocks from the first to the last with its turns (those
+  // before and after add nothing).
   std::vector<double> sums(static_cast<std::size_t>(nodes)), weights(static_cast<std::size_t>(M));
-  std::vector<const double*> holding(weights.size());  // the charges of blocks with the node
   for (int other = 0; other < nodes; ++other) {
-    int count = 0;
+    int first = M, last = -1;
     for (int i = 0; i < M; ++i) {
-      const double weight = potentials.of(used[i])[other];
-      if (weight == 0) continue;  // a block without the node's turns adds nothing
-      weights[count] = weight;
-      holding[count++] = charges.data() + std::ptrdiff_t{i} * nodes;
+      weights[i] = potentials.of(used[i])[other];
+      if (weights[i] != 0) {
+        first = std::min(first, i);
+        last = i;
+      }
     }
     std::fill(sums.begin(), sums.end(), 0.0);
-    add_rows<false>(
-        sums.data(), count, nodes, [&](int k) { return weights[k]; },
-        [&](int k) { return holding[k]; });
+    if (last >= first) {
+      add_rows(sums.data(), nodes, 1,
+               {charges.data() + std::ptrdiff_t{first} * nodes, nodes, &weights[first], 1},
+               last - first + 1);
+    }
     for (int node = 0; node < nodes; ++node) capacitance.at(other, node) += sums[node];
   }
   // Less what those rings give across each pitch between blocks, over the nodes of either.
@@ -863,7 +923,10 @@ TurnCapacitance turn_capacitance(const WindingLattice& w, double enamel_permitti
 }
 
 double ring_potential_coefficient(double r1, double r2, double z) {
-  return ring_potential(r1, r2, z);
+  double potential = 0;
+  const double z2 = 0;
+  ring_couplings(Coupling::potential, r1, z, &r2, &z2, 1, &potential);
+  return potential;
 }
 
 std::vector<double> rod_potential_change(const std::vector<RingPlace>& rings, const RodShape& rod,
