@@ -52,11 +52,14 @@ GmresReport gmres(Apply&& apply, const std::vector<std::complex<double>>& b,
 
   GmresReport report;
   const double target = tolerance * norm(b);
-  Vector w(b.size());
-  // The basis grows as the iterations need it: most solves take a handful.
-  std::vector<Vector> basis(1, Vector(b.size()));
-  // The Hessenberg matrix's rows likewise.
-  std::vector<Vector> h;
+  // The basis grows as the iterations need it: most solves take a handful. Its vectors and the
+  // Hessenberg matrix's rows are kept for the thread's next solve, unallocated and warm.
+  thread_local std::vector<Vector> basis, h;
+  thread_local Vector w;
+  w.resize(b.size());
+  if (basis.empty()) basis.emplace_back();
+  basis[0].resize(b.size());
+  for (Vector& row : h) std::fill(row.begin(), row.end(), Complex(0));
   Vector cosine(restart), sine(restart), g(restart + 1);
   while (report.iterations < most) {
     apply(x, w);
@@ -72,6 +75,7 @@ GmresReport gmres(Apply&& apply, const std::vector<std::complex<double>>& b,
     int steps = 0;
     for (int j = 0; j < restart && report.iterations < most; ++j) {
       while (h.size() < static_cast<std::size_t>(j) + 2) h.emplace_back(restart, 0);
+      for (Vector& row : h) row.resize(restart);
       ++report.iterations;
       ++steps;
       apply(basis[j], w);
@@ -81,7 +85,8 @@ GmresReport gmres(Apply&& apply, const std::vector<std::complex<double>>& b,
       }
       const double next = norm(w);
       h[j + 1][j] = next;
-      if (basis.size() < static_cast<std::size_t>(j) + 2) basis.emplace_back(b.size());
+      if (basis.size() < static_cast<std::size_t>(j) + 2) basis.emplace_back();
+      basis[j + 1].resize(b.size());
       if (next > 0) {
         const double scale = 1 / next;
         for (std::size_t e = 0; e < w.size(); ++e) basis[j + 1][e] = w[e] * scale;
