@@ -94,12 +94,13 @@ struct Tables {
   const double *cosine, *sine;
 };
 
+// `in_order`: the points come in their natural order, to be put in bit-reversed order first.
 template <typename T>
 [[gnu::always_inline]] inline void transform_batch(const Tables& tables, T* re, T* im, int count,
-                                                   double sign) {
+                                                   double sign, bool in_order = true) {
   const int size = tables.size;
   const auto row = [count](T* data, int index) { return data + index * count; };
-  for (int i = 0; i < size; ++i) {
+  for (int i = 0; in_order && i < size; ++i) {
     const int j = tables.reversed[i];
     if (j > i) {
       std::swap_ranges(row(re, i), row(re, i + 1), row(re, j));
@@ -140,6 +141,25 @@ __attribute__((target("avx2"))) void float_transform_avx2(const Tables& tables, 
   transform_batch(tables, re, im, count, sign);
 }
 #endif
+// And the double-precision forward transform of points given in bit-reversed order, the same
+// way.
+void reversed_forward_baseline(const Tables& tables, double* re, double* im, int count) {
+  transform_batch(tables, re, im, count, -1, false);
+}
+#if LAYERWIND_HAVE_AVX2_DISPATCH
+__attribute__((target("avx2"))) void reversed_forward_avx2(const Tables& tables, double* re,
+                                                           double* im, int count) {
+  transform_batch(tables, re, im, count, -1, false);
+}
+#endif
+using ReversedForward = void (*)(const Tables&, double*, double*, int);
+ReversedForward reversed_forward() {
+#if LAYERWIND_HAVE_AVX2_DISPATCH
+  if (__builtin_cpu_supports("avx2")) return reversed_forward_avx2;
+#endif
+  return reversed_forward_baseline;
+}
+
 using FloatTransform = void (*)(const Tables&, float*, float*, int, double);
 FloatTransform float_transform() {
 #if LAYERWIND_HAVE_AVX2_DISPATCH
@@ -149,6 +169,11 @@ FloatTransform float_transform() {
 }
 
 }  // namespace
+
+void Fourier::forward_from_bit_reversed(double* re, double* im, int count) const {
+  static const ReversedForward transform = reversed_forward();
+  transform({size_, reversed_.data(), cosine_.data(), sine_.data()}, re, im, count);
+}
 
 template <typename T>
 void Fourier::transform(T* re, T* im, int count, double sign) const {

@@ -25,6 +25,11 @@ class Fourier {
   // six or seven digits.
   void forward(float* re, float* im, int count = 1) const;
   void inverse(float* re, float* im, int count = 1) const;
+  // forward() of points given in bit-reversed order, x_t at [bit_reversed(t) * count + b]: the
+  // order the algorithm works in, so that a caller who writes the points there spares it the
+  // shuffle.
+  void forward_from_bit_reversed(double* re, double* im, int count = 1) const;
+  int bit_reversed(int index) const { return reversed_[index]; }
 
  private:
   template <typename T>

@@ -198,9 +198,9 @@ class Winding {
   // and Hz from them. Only where the layers are too short for the transforms.
   std::array<std::vector<double>, 4> dipole_;
   // Where they are not, the same couplings packed for build_spectra(), while it is to come:
-  // zr - zz and rr + rz at [transform point * layers^2 + is * layers + io], the column offsets
-  // behind on the last points. In a scratch of the thread's that outlives the winding, so that
-  // design after design makes no fresh pages.
+  // zr - zz and rr + rz at [bit-reversed transform point * layers^2 + is * layers + io], the
+  // column offsets behind on the last points. In a scratch of the thread's that outlives the
+  // winding, so that design after design makes no fresh pages.
   double* packed_re_ = nullptr;
   double* packed_im_ = nullptr;
   // Along a layer the ring couplings of a pair of layers make a Toeplitz matrix, applied as a
@@ -277,7 +277,7 @@ void Winding::build_spectra() {
   const std::size_t total = static_cast<std::size_t>(pairs) * size;
   double* re = packed_re_;
   double* im = packed_im_;
-  fourier_->forward(re, im, pairs);
+  fourier_->forward_from_bit_reversed(re, im, pairs);
   for (std::vector<ProductReal>& part : product_spectrum_) part.resize(total);
   // 1 / (2 size) is a power of two: the product is the quotient exactly.
   const double half_over_size = 0.5 / size;
@@ -303,7 +303,7 @@ void Winding::build_spectra() {
 void Winding::put_coupling(int io, int is, int offset, const Couplings& c, bool add) {
   const auto put = [add](double& to, double value) { to = add ? to + value : value; };
   if (fourier_) {
-    const int point = offset < 0 ? offset + fourier_->size() : offset;
+    const int point = fourier_->bit_reversed(offset < 0 ? offset + fourier_->size() : offset);
     const std::size_t at = static_cast<std::size_t>(point) * layers_ * layers_ + is * layers_ + io;
     put(packed_re_[at], c[0] - c[2]);
     put(packed_im_[at], c[1] + c[3]);
@@ -347,9 +347,12 @@ void Winding::build_ring_couplings() {
     if (scratch.size() < 2 * total) scratch.resize(2 * total);
     packed_re_ = scratch.data();
     packed_im_ = scratch.data() + total;
-    std::fill(&packed_re_[columns_ * pairs], &packed_re_[(size - columns_ + 1) * pairs], 0.0);
-    std::fill(&packed_im_[columns_ * pairs], &packed_im_[(size - columns_ + 1) * pairs], 0.0);
-    for (int layer = 0; layer < layers_; ++layer) {
+    for (int point = columns_; point <= size - columns_; ++point) {
+      const std::size_t row = fourier_->bit_reversed(point) * pairs;
+      std::fill(&packed_re_[row], &packed_re_[row + pairs], 0.0);
+      std::fill(&packed_im_[row], &packed_im_[row + pairs], 0.0);
+    }
+    for (int layer = 0; layer < layers_; ++layer) {  // at point 0, which stays where it is
       packed_re_[layer * layers_ + layer] = packed_im_[layer * layers_ + layer] = 0;
     }
   } else {
