@@ -178,10 +178,21 @@ class Winding {
   // The currents' harmonics from near grid points, gathered before they join applied_: each
   // harmonic's two parts in the plane (real here) over the points.
   using NearCurrents = std::array<std::vector<double>, 2 * M>;
-  void add_near_currents(int di, int dj, const BlockSums& sums, double weight,
-                         const std::array<Complex, kMostSumOrder + 1>& beyond_ring,
-                         const std::array<Complex, kMostSumOrder + 1>& per_turn, bool short_range,
-                         NearCurrents& currents) const;
+  // What the grid points at one offset add to the harmonics at a turn of radius r, per turn they
+  // stand for: u_1 = dipole + (bend - j own (ln(8 r / p) - 1/2) / (4 pi)) / r, u_2 = quadrupole,
+  // u_3 = hexapole.
+  struct NearTerms {
+    Complex dipole, bend, quadrupole, hexapole;
+    double own = 0;
+  };
+  NearTerms near_terms(int di, int dj, const BlockSums& sums, double weight,
+                       const std::array<Complex, kMostSumOrder + 1>& beyond_ring,
+                       const std::array<Complex, kMostSumOrder + 1>& per_turn,
+                       bool short_range) const;
+  void add_near_currents(int di, int dj, const NearTerms& terms, NearCurrents& currents) const;
+  void add_separable_near_currents(int layer_reach, int column_reach,
+                                   const std::vector<NearTerms>& terms,
+                                   NearCurrents& currents) const;
   void build_spectra();
   void round_for_products();
   void add_ring_dipole_fields(const PointArrays& dipoles, PointArrays& field) const;
@@ -193,6 +204,8 @@ class Winding {
   double a_, fine_pitch_, layer_block_, column_block_;
   bool lumped_;
   std::vector<double> radius_, weight_;
+  // The lines' weights, whose products weight_ holds; empty where it holds a wound lattice's.
+  std::vector<double> layer_weights_, column_weights_;
   // Per pair of layers and column offset (observer's column less the source's): the field at
   // the observer of a source turn's dipole 2 pi a^2 v_1, Hr from its axial and radial parts
   // and Hz from them. Only where the layers are too short for the transforms.
@@ -244,7 +257,12 @@ Winding::Winding(const TurnLattice& lattice, double wire_radius_mm)
     }
   }
   // A wound lattice's partial layer: the turns each point holds, none where the layer is empty.
-  if (!lattice.point_weight.empty()) weight_ = lattice.point_weight;
+  if (!lattice.point_weight.empty()) {
+    weight_ = lattice.point_weight;
+  } else {
+    layer_weights_ = lattice.layers.weight;
+    column_weights_ = lattice.columns.weight;
+  }
   applied_.assign(unknowns(), 0);
   if (columns_ >= kTransformColumns) fourier_.emplace(power_of_two_at_least(2 * columns_ - 1));
   build_ring_couplings();
@@ -480,6 +498,11 @@ void Winding::build_near_couplings() {
   };
   NearCurrents currents;
   for (std::vector<double>& part : currents) part.assign(points(), 0);
+  // Where each point's turns are its layer's share times its column's, the offsets but the
+  // point's own are summed as a correlation along the columns for each layer offset first.
+  const bool separable = layer_weights_.size() == static_cast<std::size_t>(layers_);
+  std::vector<NearTerms> separable_terms(separable ? (2 * layer_reach + 1) * (2 * column_reach + 1)
+                                                   : 0);
   for (int di = -layer_reach; di <= layer_reach; ++di) {
     for (int dj = -column_reach; dj <= column_reach; ++dj) {
       const bool own = di == 0 && dj == 0;
@@ -517,9 +540,15 @@ void Winding::build_near_couplings() {
         }
         near_.push_back(near);
       }
-      add_near_currents(di, dj, sums, weight, beyond_ring, per_turn, short_range, currents);
+      const NearTerms terms = near_terms(di, dj, sums, weight, beyond_ring, per_turn, short_range);
+      if (separable && !own) {
+        separable_terms[(di + layer_reach) * (2 * column_reach + 1) + dj + column_reach] = terms;
+      } else {
+        add_near_currents(di, dj, terms, currents);
+      }
     }
   }
+  if (separable) add_separable_near_currents(layer_reach, column_reach, separable_terms, currents);
   for (int k = 0; k < points(); ++k) {
     for (int m = 1; m <= M; ++m)
       add(applied_, k, m, {currents[2 * m - 2][k], currents[2 * m - 1][k]});
@@ -530,37 +559,90 @@ void Winding::build_near_couplings() {
 // ampere-turn, t in metres. And where lumped, what the curvature of the block's rings adds
 // beyond a single ring: near a ring the field gains -j (ln(8r / |t|) - 1/2) + (j / 2) conj(t) / t
 // over 4 pi r (in u_1), from the same expansion of the flux function as the turn's own ring.
-void Winding::add_near_currents(int di, int dj, const BlockSums& sums, double weight,
-                                const std::array<Complex, kMostSumOrder + 1>& beyond_ring,
-                                const std::array<Complex, kMostSumOrder + 1>& per_turn,
-                                bool short_range, NearCurrents& currents) const {
+Winding::NearTerms Winding::near_terms(int di, int dj, const BlockSums& sums, double weight,
+                                       const std::array<Complex, kMostSumOrder + 1>& beyond_ring,
+                                       const std::array<Complex, kMostSumOrder + 1>& per_turn,
+                                       bool short_range) const {
   const bool own = di == 0 && dj == 0;
   const double cells = layer_block_ * column_block_;
   const Complex centre(dj * column_block_, di * layer_block_);
-  const double logs = sums.log_distance - (own ? 0 : cells * std::log(std::abs(centre)));
-  const Complex turns = sums.direction - (own ? 0.0 : cells * std::conj(centre) / centre);
+  const double logs = sums.log_distance - (own ? 0 : cells * 0.5 * std::log(std::norm(centre)));
+  const Complex turns =
+      sums.direction -
+      (own ? 0.0 : cells * std::conj(centre) * std::conj(centre) / std::norm(centre));
   const double others = own ? cells - 1 : 0;  // turns the ring's count leaves out
   const double p = fine_pitch_;
-  const Complex dipole = -beyond_ring[1] / (2 * kPi * p);
-  const Complex quadrupole = a_ * beyond_ring[2] / (4 * kPi * p * p);
-  const Complex hexapole = short_range ? -a_ * a_ * per_turn[3] / (6 * kPi * p * p * p) : 0.0;
+  NearTerms terms;
+  terms.dipole = -beyond_ring[1] / (2 * kPi * p);
+  terms.quadrupole = a_ * beyond_ring[2] / (4 * kPi * p * p);
+  terms.hexapole = short_range ? -a_ * a_ * per_turn[3] / (6 * kPi * p * p * p) : 0.0;
+  if (weight > 0) {
+    terms.bend = weight / cells * (Complex(0, logs) + Complex(0, 0.5) * turns) / (4 * kPi);
+    terms.own = weight / cells * others;
+  }
+  return terms;
+}
+
+void Winding::add_near_currents(int di, int dj, const NearTerms& terms,
+                                NearCurrents& currents) const {
   const int first_column = std::max(0, dj);
   const int count = std::min(columns_, columns_ + dj) - first_column;
+  const bool hexapole = terms.hexapole != 0.0;
   for (int io = std::max(0, di); io < std::min(layers_, layers_ + di); ++io) {
     const double r = radius_[io * columns_];
-    const double own_logs = others != 0 ? (std::log(8 * r / p) - 0.5) * others : 0;
-    const double axial = weight > 0 ? own_logs - logs : 0;
-    const Complex curvature =
-        weight / cells * (Complex(0, -axial) + Complex(0, 0.5) * turns) / (4 * kPi * r);
-    const Complex u1 = dipole + curvature;
+    const double own_logs = terms.own != 0 ? terms.own * (std::log(8 * r / fine_pitch_) - 0.5) : 0;
+    const Complex u1 = terms.dipole + (terms.bend - Complex(0, own_logs / (4 * kPi))) / r;
     const int k = io * columns_ + first_column;
     const double* w = &weight_[k - di * columns_ - dj];
-    const std::array<double, 2 * M> parts{u1.real(),         u1.imag(),       quadrupole.real(),
-                                          quadrupole.imag(), hexapole.real(), hexapole.imag()};
-    for (int part = 0; part < (short_range ? 2 * M : 4); ++part) {
+    const std::array<double, 2 * M> parts{u1.real(),
+                                          u1.imag(),
+                                          terms.quadrupole.real(),
+                                          terms.quadrupole.imag(),
+                                          terms.hexapole.real(),
+                                          terms.hexapole.imag()};
+    for (int part = 0; part < (hexapole ? 2 * M : 4); ++part) {
       double* out = &currents[part][k];
       const double value = parts[part];
       for (int j = 0; j < count; ++j) out[j] += w[j] * value;
+    }
+  }
+}
+
+// The same for every offset but (0, 0) at once, where the points' turns are the products of
+// their lines' weights: for each layer offset, the correlation along the columns of the column
+// weights with each term, then that row times each layer's weight (and 1 / r for the bend).
+void Winding::add_separable_near_currents(int layer_reach, int column_reach,
+                                          const std::vector<NearTerms>& terms,
+                                          NearCurrents& currents) const {
+  constexpr int kParts = 8;  // dipole, bend, quadrupole, hexapole; real and imaginary
+  std::array<std::vector<double>, kParts> row;
+  for (int di = -layer_reach; di <= layer_reach; ++di) {
+    for (std::vector<double>& part : row) part.assign(columns_, 0);
+    for (int dj = -column_reach; dj <= column_reach; ++dj) {
+      const NearTerms& t = terms[(di + layer_reach) * (2 * column_reach + 1) + dj + column_reach];
+      const std::array<double, kParts> value{
+          t.dipole.real(),     t.dipole.imag(),     t.bend.real(),     t.bend.imag(),
+          t.quadrupole.real(), t.quadrupole.imag(), t.hexapole.real(), t.hexapole.imag()};
+      const int first_column = std::max(0, dj);
+      const int count = std::min(columns_, columns_ + dj) - first_column;
+      const double* w = &column_weights_[first_column - dj];
+      for (int part = 0; part < kParts; ++part) {
+        if (value[part] == 0) continue;
+        double* out = &row[part][first_column];
+        for (int j = 0; j < count; ++j) out[j] += w[j] * value[part];
+      }
+    }
+    for (int io = std::max(0, di); io < std::min(layers_, layers_ + di); ++io) {
+      const double w = layer_weights_[io - di], over_r = 1 / radius_[io * columns_];
+      for (int jo = 0; jo < columns_; ++jo) {
+        const int k = io * columns_ + jo;
+        currents[0][k] += w * (row[0][jo] + row[2][jo] * over_r);
+        currents[1][k] += w * (row[1][jo] + row[3][jo] * over_r);
+        currents[2][k] += w * row[4][jo];
+        currents[3][k] += w * row[5][jo];
+        currents[4][k] += w * row[6][jo];
+        currents[5][k] += w * row[7][jo];
+      }
     }
   }
 }

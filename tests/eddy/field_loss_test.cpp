@@ -221,6 +221,31 @@ TEST(FieldLossTest, LumpedGridsAgreeWithEveryTurnPlaced) {
   }
 }
 
+// Where each grid point's turns are its layer's share times its column's, the near blocks'
+// currents are summed along the columns first; given point by point instead (as a wound
+// lattice's are), each offset is summed over the points on its own. The two are the same sums in
+// another order: grids lumped every way, with fractional last lines, and one placed turn by turn.
+TEST(FieldLossTest, LinesWeightsGiveWhatTheSameTurnsPointByPointGive) {
+  const DesignInputs designs[] = {{20, 40, 20, 200.5, 0.85, 1000},
+                                  {20, 40, 20, 2000.3, 0.85, 300},
+                                  {20, 24, 100, 812.7, 0.85, 1000},
+                                  {20, 200, 2.6, 600.9, 0.9, 1000}};
+  for (const DesignInputs& d : designs) {
+    const DesignRecord r = calculated(d);
+    const TurnLattice lines = turn_lattice(r);
+    TurnLattice points = lines;
+    for (const double layer : lines.layers.weight) {
+      for (const double column : lines.columns.weight)
+        points.point_weight.push_back(layer * column);
+    }
+    const EddyCurrents by_lines = eddy_currents_of(r, lines);
+    const EddyCurrents by_points = eddy_currents_of(r, points);
+    SCOPED_TRACE(d.N);
+    EXPECT_NEAR(by_lines.proximity_resistance_ohm / by_points.proximity_resistance_ohm, 1, 1e-9);
+    EXPECT_NEAR(by_lines.reactance_change_ohm / by_points.reactance_change_ohm, 1, 1e-9);
+  }
+}
+
 // A wound coil's partial layer lies where it is wound: its turns' eddy currents give back their
 // loss by reciprocity, a lumped grid stays close to every turn placed, and with no partial layer
 // the wound coil is the calculation's grid of the same turns.
