@@ -6,6 +6,7 @@
 #include <complex>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "eddy/loop_field.h"
@@ -146,7 +147,15 @@ FieldLoss field_loss(const WindingLattice& wound, double F, double resistivity) 
 }
 
 double wound_turns_inductance_uh(const WindingLattice& wound) {
-  return wound_inductance_uh(wound, kMostRingCouplings, ring_mutuals);
+  // The design search asks for a coil's inductance several times over (to meet the target, to
+  // judge the miss, in the coil's figures): summed once for the last coil a thread asked about.
+  thread_local std::optional<WindingLattice> last;
+  thread_local double last_uh = 0;
+  if (!last || !(*last == wound)) {
+    last_uh = wound_inductance_uh(wound, kMostRingCouplings, ring_mutuals);
+    last = wound;
+  }
+  return last_uh;
 }
 
 }  // namespace layerwind

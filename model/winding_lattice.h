@@ -34,6 +34,8 @@ struct WindingPlan {
 
   double layers() const { return whole_layers + (last_layer_turns > 0 ? 1 : 0); }
   double turns() const { return whole_layers * turns_per_layer + last_layer_turns; }
+
+  friend bool operator==(const WindingPlan&, const WindingPlan&) = default;
 };
 
 // `count` as a whole number when it is within a millionth (in proportion) of one, else as it is:
@@ -58,6 +60,8 @@ struct WindingLattice {
   double pitch_mm = 0;   // p: the wire's diameter over the insulation, turn to turn both ways
   double bare_mm = 0;    // the copper's diameter, less than pitch_mm
   WindingPlan plan;
+
+  friend bool operator==(const WindingLattice&, const WindingLattice&) = default;
 
   int layers() const { return static_cast<int>(plan.layers()); }
   int turns_per_layer() const { return static_cast<int>(plan.turns_per_layer); }

@@ -355,6 +355,28 @@ TEST(FieldLossTest, FiguresDoNotDependOnWhatTheThreadSolvedBefore) {
     EXPECT_EQ(here.inductance_turns_uh, alone.inductance_turns_uh);
     EXPECT_EQ(here.q_field, alone.q_field);
   }
+  // The same for wound coils, whose turns' inductance a thread keeps too: alike but for the
+  // copper, the partial layer, or the former.
+  const WindingLattice wound[] = {{30.1, 1.094, 1.0, {12, 13, 5}},
+                                  {30.1, 1.094, 0.9, {12, 13, 5}},
+                                  {30.1, 1.094, 0.9, {12, 13, 6}},
+                                  {30.1, 1.094, 1.0, {12, 13, 5}},
+                                  {30.2, 1.094, 1.0, {12, 13, 5}}};
+  for (const WindingLattice& w : wound) {
+    SCOPED_TRACE(testing::Message() << w.inside_mm << " mm, " << w.bare_mm << " mm wire, "
+                                    << w.plan.last_layer_turns << " turns in the last layer");
+    const double here = wound_turns_inductance_uh(w);
+    FieldLoss here_loss = field_loss(w, 1000, kCopperAt20);
+    double alone = 0;
+    FieldLoss alone_loss;
+    std::thread([&] {
+      alone = wound_turns_inductance_uh(w);
+      alone_loss = field_loss(w, 1000, kCopperAt20);
+    }).join();
+    EXPECT_EQ(here, alone);
+    EXPECT_EQ(here_loss.ac_resistance_ohm, alone_loss.ac_resistance_ohm);
+    EXPECT_EQ(here_loss.inductance_at_frequency_uh, alone_loss.inductance_at_frequency_uh);
+  }
 }
 
 // Shapes at the edges of what the inputs allow: a result for each, in its bounds, in time.
