@@ -34,6 +34,96 @@ double weighted_sum(const double* weights, const double* values, int count) {
   return (part[0] + part[1]) + (part[2] + part[3]);
 }
 
+// The sum over the offsets along a layer pair, sum_d weights[d] M(r_a, r_b, d p) from offset
+// `first` (0 or 1) on. On a long grid the far offsets' mutuals come from their interpolant at
+// Chebyshev points in t = ln z: M depends on z^2 alone and is analytic but where z^2 is real
+// and at most -(r_a - r_b)^2, so in t it is analytic within |Im t| < pi/2 whatever the radii,
+// and the interpolant's error on an interval of half-width h falls as rho^-n with
+// rho = b / h + sqrt((b / h)^2 + 1), b just inside pi/2 (Trefethen, Approximation Theory and
+// Approximation Practice, SIAM 2013, theorem 8.2). The weighted sum of the interpolant over the
+// offsets is a fixed weight at each point, worked out once for the grid from its Chebyshev
+// coefficients (ibid., chapter 3): some 40-60 mutuals stand for hundreds or thousands.
+#if defined(LAYERWIND_EVERY_OFFSET)
+constexpr bool kInterpolateFarOffsets = false;  // the page keeps its size
+#else
+constexpr bool kInterpolateFarOffsets = true;
+#endif
+
+class OffsetSums {
+ public:
+  OffsetSums(const std::vector<double>& weights, double pitch_mm, FarOffsets far) {
+    const int columns = static_cast<int>(weights.size());
+    int near = columns, points = 0;
+    double low = 0, high = 0;
+    if (kInterpolateFarOffsets && far == FarOffsets::interpolated && columns > 4 * kNearOffsets) {
+      low = std::log(double(kNearOffsets));
+      high = std::log(columns - 1.0);
+      const double width = kStrip / ((high - low) / 2);
+      const double rho = width + std::sqrt(width * width + 1);
+      points = static_cast<int>(std::ceil(kDigits / std::log10(rho)));
+      if (columns - kNearOffsets > 2 * points) near = kNearOffsets;
+    }
+    for (int d = 0; d < near; ++d) {
+      z_.push_back(d * pitch_mm);
+      weight_.push_back(weights[d]);
+    }
+    if (near == columns) return;
+    // Chebyshev points of the first kind on [low, high] in ln d, and their weights: the far
+    // offsets' weighted moments of T_k, then the weight of point j, the interpolant's sum over
+    // the offsets by its coefficient formula (2/n) sum_k' T_k(x_j) T_k(x).
+    // Summed a block of offsets at a time, so that rounding grows with the blocks' count, not
+    // the offsets'.
+    std::vector<double> moments(points, 0), block(points, 0);
+    for (int d = near; d < columns; ++d) {
+      const double at = (2 * std::log(double(d)) - low - high) / (high - low);
+      double before = 1, now = at;
+      block[0] += weights[d];
+      if (points > 1) block[1] += weights[d] * at;
+      for (int k = 2; k < points; ++k) {
+        const double next = 2 * at * now - before;
+        before = now;
+        now = next;
+        block[k] += weights[d] * now;
+      }
+      if ((d - near) % 64 == 63 || d + 1 == columns) {
+        for (int k = 0; k < points; ++k) moments[k] += block[k];
+        std::fill(block.begin(), block.end(), 0.0);
+      }
+    }
+    std::vector<double> x(points), shares(points);
+    for (int j = 0; j < points; ++j) {
+      const double angle = std::numbers::pi * (j + 0.5) / points;
+      x[j] = std::cos(angle);
+      double share = moments[0] / 2, before = 1, now = x[j];
+      for (int k = 1; k < points; ++k) {
+        share += now * moments[k];
+        const double next = 2 * x[j] * now - before;
+        before = now;
+        now = next;
+      }
+      shares[j] = 2 * share / points;
+    }
+    for (int j = 0; j < points; ++j) {
+      z_.push_back(pitch_mm * std::exp(low + (x[j] + 1) / 2 * (high - low)));
+      weight_.push_back(shares[j]);
+    }
+  }
+
+  double sum(MutualInductances mutual, double ra, double rb, int first) const {
+    const int count = static_cast<int>(z_.size()) - first;
+    values_.resize(z_.size());
+    mutual(ra, rb, z_.data() + first, count, values_.data() + first);
+    return weighted_sum(weight_.data() + first, values_.data() + first, count);
+  }
+
+ private:
+  static constexpr int kNearOffsets = 16;  // summed one by one: the log singularity at 0
+  static constexpr double kStrip = 1.5;    // within pi/2
+  static constexpr double kDigits = 16;
+  std::vector<double> z_, weight_;  // the offsets summed and their weights
+  mutable std::vector<double> values_;
+};
+
 // A ring of round wire with uniform current: Maxwell's and Rosa's self-inductance of a circle of
 // radius R whose wire has radius a, valid while a is small beside R.
 double ring_self_inductance(double R, double a) { return kMu0 * R * (std::log(8 * R / a) - 1.75); }
@@ -110,43 +200,41 @@ double wire_length_m(const WindingLattice& w) {
   return circles_mm / 1000;
 }
 
-double wound_inductance_uh(const WindingLattice& w, double most_couplings,
-                           MutualInductances mutual) {
+double wound_inductance_uh(const WindingLattice& w, double most_couplings, MutualInductances mutual,
+                           FarOffsets far) {
   if (!usable(w)) return std::numeric_limits<double>::quiet_NaN();
   const int layers = w.layers(), across = w.turns_per_layer();
   const double couplings = 0.5 * layers * (layers + 1.0) * across;
   if (couplings > most_couplings) return spread_inductance_uh(w);
   const double wire_radius = w.bare_mm / 2;
-  std::vector<double> offsets(across), mutuals(across);
-  for (int offset = 0; offset < across; ++offset) offsets[offset] = offset * w.pitch_mm;
-  // The pairs of turns at each offset, b's turn that many columns after a's or before it: those
-  // of two whole layers once, those with the partial layer as they come.
-  const auto pairs_of = [&w, across](int a, int b, std::vector<double>& pairs) {
+  // The pairs of turns at each offset, b's turn that many columns after a's or before it: the
+  // same for any two whole layers, and for a whole layer with the partial one.
+  const auto pairs_of = [&w, across](int a, int b) {
     const int a_first = w.first_column(a), a_count = w.turns_in_layer(a);
     const int b_first = w.first_column(b), b_count = w.turns_in_layer(b);
+    std::vector<double> pairs(across);
     for (int offset = 0; offset < across; ++offset) {
       pairs[offset] = pairs_at_offset(a_first, a_count, b_first, b_count, offset);
       if (offset > 0) pairs[offset] += pairs_at_offset(a_first, a_count, b_first, b_count, -offset);
     }
+    return pairs;
   };
-  std::vector<double> whole_pairs(across), partial_pairs(across);
-  pairs_of(0, 0, whole_pairs);
+  const int last = layers - 1;
   const bool partial = w.plan.last_layer_turns > 0;
+  const OffsetSums whole(pairs_of(0, 0), w.pitch_mm, far);
+  const OffsetSums with_partial(pairs_of(0, last), w.pitch_mm, far);
+  const OffsetSums partial_alone(pairs_of(last, last), w.pitch_mm, far);
   double sum = 0;
   for (int a = 0; a < layers; ++a) {
     const double ra = w.layer_radius_mm(a);
     sum += w.turns_in_layer(a) * ring_self_inductance(ra, wire_radius);
     for (int b = a; b < layers; ++b) {
-      const bool with_partial = partial && b == layers - 1;
-      if (with_partial) pairs_of(a, b, partial_pairs);
-      const std::vector<double>& pairs = with_partial ? partial_pairs : whole_pairs;
+      const OffsetSums& offsets = !partial || b < last ? whole
+                                  : a < last           ? with_partial
+                                                       : partial_alone;
       // A turn with itself is its self-inductance, and within one layer each pair is met from
       // both of its turns.
-      const int first = a == b ? 1 : 0;
-      mutual(ra, w.layer_radius_mm(b), offsets.data() + first, across - first,
-             mutuals.data() + first);
-      sum += (a == b ? 1 : 2) *
-             weighted_sum(pairs.data() + first, mutuals.data() + first, across - first);
+      sum += (a == b ? 1 : 2) * offsets.sum(mutual, ra, w.layer_radius_mm(b), a == b ? 1 : 0);
     }
   }
   return sum;
@@ -160,7 +248,7 @@ double ring_grid_inductance_uh(const std::vector<double>& radii,
                                const std::vector<double>& layer_weights,
                                const std::vector<double>& column_weights, double pitch_mm,
                                double wire_radius_mm, double most_couplings,
-                               MutualInductances mutual) {
+                               MutualInductances mutual, FarOffsets far) {
   const std::size_t layers = radii.size(), columns = column_weights.size();
   if (layers == 0 || columns == 0 || layer_weights.size() != layers ||
       0.5 * layers * (layers + 1.0) * columns > most_couplings) {
@@ -169,24 +257,29 @@ double ring_grid_inductance_uh(const std::vector<double>& radii,
   // The columns' weights paired at each offset, both ways: the current-weighted count of ring
   // pairs.
   std::vector<double> paired(columns, 0);
+  const double last = column_weights.back();
+  const bool whole_but_last = std::all_of(column_weights.begin(), column_weights.end() - 1,
+                                          [](double w) { return w == 1; });
   for (std::size_t offset = 0; offset < columns; ++offset) {
-    for (std::size_t j = 0; j + offset < columns; ++j) {
-      paired[offset] += column_weights[j] * column_weights[j + offset];
+    if (whole_but_last) {
+      // Whole columns but the last: the pair that has the last column, and the rest.
+      paired[offset] =
+          static_cast<double>(columns - 1 - offset) + (offset == 0 ? last * last : last);
+    } else {
+      for (std::size_t j = 0; j + offset < columns; ++j) {
+        paired[offset] += column_weights[j] * column_weights[j + offset];
+      }
     }
     if (offset > 0) paired[offset] *= 2;
   }
-  std::vector<double> offsets(columns), mutuals(columns);
-  for (std::size_t offset = 0; offset < columns; ++offset) offsets[offset] = offset * pitch_mm;
+  const OffsetSums offsets(paired, pitch_mm, far);
   double sum = 0;
   for (std::size_t a = 0; a < layers; ++a) {
     sum += layer_weights[a] * layer_weights[a] * paired[0] *
            ring_self_inductance(radii[a], wire_radius_mm);
     for (std::size_t b = a; b < layers; ++b) {
       const double layer_pair = (a == b ? 1 : 2) * layer_weights[a] * layer_weights[b];
-      const std::size_t first = a == b ? 1 : 0;
-      const int count = static_cast<int>(columns - first);
-      mutual(radii[a], radii[b], offsets.data() + first, count, mutuals.data() + first);
-      sum += layer_pair * weighted_sum(paired.data() + first, mutuals.data() + first, count);
+      sum += layer_pair * offsets.sum(mutual, radii[a], radii[b], a == b ? 1 : 0);
     }
   }
   return sum;

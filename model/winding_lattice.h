@@ -109,9 +109,15 @@ using MutualInductances = void (*)(double r1, double r2, const double* z, int co
                                    double* microhenries);
 void mutual_inductances(double r1, double r2, const double* z, int count, double* microhenries);
 
+// How a sum takes the offsets along a layer pair far from the nearest: each one, or, on a grid
+// of more than 64 columns, from an interpolant through a few dozen of them (within a few parts
+// in 1e15 of the sum over each; the page, built small, takes each).
+enum class FarOffsets { each, interpolated };
+
 double wound_inductance_uh(const WindingLattice& lattice,
                            double most_couplings = kMostRingCouplings,
-                           MutualInductances mutual = mutual_inductances);
+                           MutualInductances mutual = mutual_inductances,
+                           FarOffsets far = FarOffsets::interpolated);
 
 // The same sum for rings on a grid of `radii.size()` layers by `column_weights.size()` columns
 // `pitch_mm` apart, the ring of layer i and column j carrying layer_weights[i] x column_weights[j]
@@ -121,6 +127,7 @@ double ring_grid_inductance_uh(const std::vector<double>& radii,
                                const std::vector<double>& layer_weights,
                                const std::vector<double>& column_weights, double pitch_mm,
                                double wire_radius_mm, double most_couplings = kMostRingCouplings,
-                               MutualInductances mutual = mutual_inductances);
+                               MutualInductances mutual = mutual_inductances,
+                               FarOffsets far = FarOffsets::interpolated);
 
 }  // namespace layerwind

@@ -96,15 +96,19 @@ TEST(FieldLossTest, QuickRingMutualsAreTheFluxesSum) {
   EXPECT_NEAR(quick / filament_mutual_inductance(1, 2, 0), 1, 1e-13);
 }
 
-// The turns' inductance summed with the quick mutual inductance, against the same sum with the
-// direct one on the calculation's grid and on a wound lattice with its partial layer: a few
-// turns, some 500 and some 2000, thin and thick windings, short and long.
+// The turns' inductance summed with the quick mutual inductance, the far offsets of long grids
+// from their interpolant, against the same sum with the direct one over every offset, on the
+// calculation's grid and on a wound lattice with its partial layer: a few turns, some 500 and
+// some 2000, thin and thick windings, short and long to 2000 turns a layer.
 TEST(FieldLossTest, TurnSumsWithQuickMutualsAreTheDirectSums) {
   struct Grid {
     double inside_mm, pitch_mm, layers, columns;
   };
   for (const Grid& g : {Grid{20, 0.5, 2.4, 5.3}, Grid{8, 0.3, 12.6, 40}, Grid{60, 1.2, 3, 170},
-                        Grid{25, 0.4, 40, 50.5}, Grid{4, 0.2, 80, 25}}) {
+                        Grid{25, 0.4, 40, 50.5}, Grid{4, 0.2, 80, 25}, Grid{10, 0.2, 1.5, 2000},
+                        Grid{30, 0.5, 6.3, 400.7}, Grid{100, 0.3, 20, 600},
+                        // about where the far offsets begin to be interpolated
+                        Grid{20, 0.5, 3, 17}, Grid{20, 0.5, 2, 64.5}, Grid{20, 0.5, 2, 66}}) {
     std::vector<double> radii, layer_weights, column_weights;
     for (int i = 0; i < std::ceil(g.layers); ++i) {
       radii.push_back(g.inside_mm / 2 + (i + 0.5) * g.pitch_mm);
@@ -116,7 +120,7 @@ TEST(FieldLossTest, TurnSumsWithQuickMutualsAreTheDirectSums) {
     const double wire_radius = 0.4 * g.pitch_mm;
     const double direct =
         ring_grid_inductance_uh(radii, layer_weights, column_weights, g.pitch_mm, wire_radius,
-                                kMostRingCouplings, mutual_inductances_by_flux);
+                                kMostRingCouplings, mutual_inductances_by_flux, FarOffsets::each);
     const double quick = ring_grid_inductance_uh(radii, layer_weights, column_weights, g.pitch_mm,
                                                  wire_radius, kMostRingCouplings, ring_mutuals);
     EXPECT_NEAR(quick / direct, 1, 1e-13) << g.layers << " x " << g.columns;
@@ -124,8 +128,9 @@ TEST(FieldLossTest, TurnSumsWithQuickMutualsAreTheDirectSums) {
     const double across = std::floor(g.columns);
     const WindingLattice wound{g.inside_mm, g.pitch_mm, 0.8 * g.pitch_mm,
                                plan_of_turns(std::round(g.layers * across), across)};
-    EXPECT_NEAR(wound_turns_inductance_uh(wound) /
-                    wound_inductance_uh(wound, kMostRingCouplings, mutual_inductances_by_flux),
+    EXPECT_NEAR(wound_turns_inductance_uh(wound) / wound_inductance_uh(wound, kMostRingCouplings,
+                                                                       mutual_inductances_by_flux,
+                                                                       FarOffsets::each),
                 1, 1e-13)
         << g.layers << " x " << g.columns;
   }
