@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -309,42 +310,73 @@ void lane_parts(double R, double r, LaneParts& p) {
   }
 }
 
-// One lane's field from its parts, with multiplications only. The derivatives along z follow
-// from those of the integrals in m (Abramowitz and Stegun 17.3.11-12: dK/dm = (E - (1 - m) K) /
-// (2 m (1 - m)), dE/dm = (E - K) / (2 m)), written so that nothing cancels:
+// The field from its parts, with multiplications only, for one lane (T double) or two (T Two),
+// the same operations either way. The derivatives along z follow from those of the integrals in
+// m (Abramowitz and Stegun 17.3.11-12: dK/dm = (E - (1 - m) K) / (2 m (1 - m)),
+// dE/dm = (E - K) / (2 m)), written so that nothing cancels:
 //     dE/dm = -D / 2,    dD/dm = K [1/2 - tail (1 + (1 - m)) / m] / (2 (1 - m)),
-// with dm/dz = -2 z m / s^2; then the field's formulas above, differentiated by hand.
-LoopField lane_field(double R, double r, double inverse_four_Rr, const LaneParts& p, int lane) {
-  const double z = p.z[lane], s2 = p.s2[lane], inverse_s2 = p.inverse_s2[lane];
-  const double inverse_d2 = p.inverse_d2[lane], inverse_s = p.inverse_s[lane];
-  const double m = p.m[lane], complement = p.complement[lane], tail = p.tail[lane];
-  const double K = kPi / (2 * p.mean[lane]);
-  const double D = K * (0.5 + tail), E = K - m * D;
-  const double dm = -2 * z * m * inverse_s2;
-  const double inverse_complement = s2 * inverse_d2;
-  const double dE = -0.5 * D;
-  const double dD =
+// with dm/dz = -2 z m / s^2; then the field's formulas above, differentiated by hand. Where m
+// is small (`series`, one lane only) the bracket of Hr comes from its power series.
+template <typename T>
+[[gnu::always_inline]] inline std::array<T, 5> field_of(double R, double r, double inverse_four_Rr,
+                                                        const LaneParts& p, int lane, bool series) {
+  const auto at = [lane](const std::array<double, kFieldLanes>& part) {
+    if constexpr (std::is_same_v<T, double>) {
+      return part[lane];
+    } else {
+      return load_two(&part[lane]);
+    }
+  };
+  const T z = at(p.z), s2 = at(p.s2), inverse_s2 = at(p.inverse_s2);
+  const T inverse_d2 = at(p.inverse_d2), inverse_s = at(p.inverse_s);
+  const T m = at(p.m), complement = at(p.complement), tail = at(p.tail);
+  const T K = kPi / (2 * at(p.mean));
+  const T D = K * (0.5 + tail), E = K - m * D;
+  const T dm = -2 * z * m * inverse_s2;
+  const T inverse_complement = s2 * inverse_d2;
+  const T dE = -0.5 * D;
+  const T dD =
       K * (0.5 - tail * (1 + complement) * (s2 * inverse_four_Rr)) * 0.5 * inverse_complement;
 
   const double gap = 2 * R * (R - r);
-  const double axial = gap * E * inverse_d2 + m * D;
-  const double axial_dz = gap * inverse_d2 * (dE * dm - 2 * z * E * inverse_d2) + dm * (D + m * dD);
-  const double hz_scale = inverse_s / (2 * kPi);
+  const T axial = gap * E * inverse_d2 + m * D;
+  const T axial_dz = gap * inverse_d2 * (dE * dm - 2 * z * E * inverse_d2) + dm * (D + m * dD);
+  const T hz_scale = inverse_s / (2 * kPi);
 
-  double bracket, bracket_dz;
-  if (m < kBracketSeriesBelow) {
-    const Dual series = hr_bracket_series(Dual(m, dm));
-    bracket = series.v;
-    bracket_dz = series.d;
-  } else {
-    bracket = E * inverse_complement - 2 * D;
-    bracket_dz = dm * ((dE + E * inverse_complement) * inverse_complement - 2 * dD);
+  T bracket = E * inverse_complement - 2 * D;
+  T bracket_dz = dm * ((dE + E * inverse_complement) * inverse_complement - 2 * dD);
+  if constexpr (std::is_same_v<T, double>) {
+    if (series) {
+      const Dual sum = hr_bracket_series(Dual(m, dm));
+      bracket = sum.v;
+      bracket_dz = sum.d;
+    }
   }
-  const double hr_scale = (R / kPi) * inverse_s2 * inverse_s;
-  const double s = s2 * inverse_s;
+  const T hr_scale = (R / kPi) * inverse_s2 * inverse_s;
+  const T s = s2 * inverse_s;
   return {hr_scale * z * bracket, hz_scale * axial,
           hr_scale * (bracket + z * bracket_dz - 3 * z * z * bracket * inverse_s2),
           hz_scale * (axial_dz - axial * z * inverse_s2), s * m * K * tail / (2 * kPi)};
+}
+
+// The fields of lanes `lane` and `lane + 1` (of which `count` are wanted) into fields[].
+void pair_fields(double R, double r, double inverse_four_Rr, const LaneParts& p, int lane,
+                 int count, LoopField* fields) {
+#if defined(__SSE2__)
+  // Where the processor has no vectors of two doubles the pair would be two lanes' code.
+  if (count == 2 && p.m[lane] >= kBracketSeriesBelow && p.m[lane + 1] >= kBracketSeriesBelow) {
+    const std::array<Two, 5> two = field_of<Two>(R, r, inverse_four_Rr, p, lane, false);
+    for (int half = 0; half < 2; ++half) {
+      fields[half] = {two[0][half], two[1][half], two[2][half], two[3][half], two[4][half]};
+    }
+    return;
+  }
+#endif
+  for (int one = 0; one < count; ++one) {
+    const std::array<double, 5> f = field_of<double>(R, r, inverse_four_Rr, p, lane + one,
+                                                     p.m[lane + one] < kBracketSeriesBelow);
+    fields[one] = {f[0], f[1], f[2], f[3], f[4]};
+  }
 }
 
 }  // namespace
@@ -357,8 +389,9 @@ void loop_fields(double R, double r, const double* z, int count, LoopField* fiel
       parts.z[lane] = z[std::min(first + lane, count - 1)];
     }
     lane_parts(R, r, parts);
-    for (int lane = 0; lane < kFieldLanes && first + lane < count; ++lane) {
-      fields[first + lane] = lane_field(R, r, inverse_four_Rr, parts, lane);
+    for (int lane = 0; lane < kFieldLanes && first + lane < count; lane += 2) {
+      pair_fields(R, r, inverse_four_Rr, parts, lane, std::min(2, count - first - lane),
+                  fields + first + lane);
     }
   }
 }
