@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "model/exact_inductance.h"
 #include "model/lattice_contact.h"
 
 namespace layerwind {
@@ -293,6 +294,11 @@ double elliptic_e(double m1, double log_term) {
              (0.24998368310 + m1 * (0.09200180037 + m1 * (0.04069697526 + m1 * 0.00526449639)));
 }
 
+EllipticIntegrals fast_elliptic(double m1) {
+  const double log_term = std::log(1 / m1);
+  return {elliptic_k(m1, log_term), elliptic_e(m1, log_term)};
+}
+
 // Square roots, two at a time where the processor has vectors of two doubles (correctly
 // rounded either way, so the same values): the compiler will not pair them itself, as a
 // negative argument must set errno.
@@ -416,77 +422,37 @@ std::vector<Panel> rod_panels(double radius, double length, int side_panels, int
 // std::hypot takes care over ranges these lengths never reach, at several times the cost.
 double length_of(double x, double y) { return std::sqrt(x * x + y * y); }
 
-// Points at which the potential of a ring of unit charge is wanted, and one component of its
-// field (1/pF, 1/(pF mm)): the radial one, along the normal of the rod's side, or the axial one,
-// along the normal of its ends. The ring is of radius s at z = 0, the point at radius r (> 0) and
-// height z. The points are worked out together, the logarithms in a loop of their own, so that
-// the arithmetic around them runs over several points at once.
-class FieldPoints {
- public:
-  // The point's index.
-  int add(double s, double r, double z) {
-    s_.push_back(s);
-    r_.push_back(r);
-    z_.push_back(z);
-    return static_cast<int>(s_.size()) - 1;
-  }
-
-  void work_out(bool radial) {
-    const std::size_t n = s_.size();
-    plus_.resize(n);
-    minus_.resize(n);
-    m1_.resize(n);
-    logs_.resize(n);
-    roots_.resize(n);
-    potential_.resize(n);
-    component_.resize(n);
-    for (std::size_t k = 0; k < n; ++k) {
-      const double s = s_[k], r = r_[k], z = z_[k];
-      plus_[k] = (s + r) * (s + r) + z * z;
-      minus_[k] = (s - r) * (s - r) + z * z;
-      m1_[k] = minus_[k] / plus_[k];
-    }
-    for (std::size_t k = 0; k < n; ++k) logs_[k] = std::log(1 / m1_[k]);
-    square_roots(plus_.data(), roots_.data(), static_cast<int>(n));
-    const double scale = 1 / (4 * kPi * kEps0);
-    for (std::size_t k = 0; k < n; ++k) {
-      potential_[k] = scale * 2 / kPi * elliptic_k(m1_[k], logs_[k]) / roots_[k];
-    }
-    if (radial) {
-      for (std::size_t k = 0; k < n; ++k) {
-        const double s = s_[k], r = r_[k], z = z_[k];
-        const double K = elliptic_k(m1_[k], logs_[k]), E = elliptic_e(m1_[k], logs_[k]);
-        component_[k] =
-            scale / (kPi * r * roots_[k]) * (K - (s * s - r * r + z * z) / minus_[k] * E);
-      }
-    } else {
-      for (std::size_t k = 0; k < n; ++k) {
-        const double E = elliptic_e(m1_[k], logs_[k]);
-        component_[k] = scale * 2 / kPi * z_[k] * E / (roots_[k] * minus_[k]);
-      }
-    }
-  }
-
-  double potential(int k) const { return potential_[k]; }
-  double component(int k) const { return component_[k]; }
-  double r(int k) const { return r_[k]; }
-
-  void clear() {
-    s_.clear();
-    r_.clear();
-    z_.clear();
-  }
-
- private:
-  std::vector<double> s_, r_, z_, plus_, minus_, m1_, logs_, roots_, potential_, component_;
+// The potential of a ring of unit charge, radius s at z = 0, at radius r (> 0) and height z, and
+// its field along the normal of panel `at` (1/pF, 1/(pF mm)): the radial component on the rod's
+// side, the axial one on its ends.
+struct PanelField {
+  double potential = 0, normal = 0;
 };
 
+PanelField ring_field(const Panel& at, double s, double r, double z) {
+  const double plus = (s + r) * (s + r) + z * z, minus = (s - r) * (s - r) + z * z;
+  const EllipticIntegrals both = fast_elliptic(minus / plus);
+  const double root = std::sqrt(plus), scale = 1 / (4 * kPi * kEps0);
+  PanelField field;
+  field.potential = scale * 2 / kPi * both.K / root;
+  if (at.normal_z == 0) {
+    field.normal = at.normal_r *
+                   (scale / (kPi * r * root) * (both.K - (s * s - r * r + z * z) / minus * both.E));
+  } else {
+    field.normal = at.normal_z * (scale * 2 / kPi * z * both.E / (root * minus));
+  }
+  return field;
+}
+
 // A ring's normal field and potential averaged over a panel (by area), on points closer
-// together than the ring is to the panel, so that turns touching the rod are seen as they are:
-// the points added to `points`, their first index returned, and their count in `count`.
+// together than the ring is to the panel, so that turns touching the rod are seen as they are.
+struct PanelMean {
+  double normal_field = 0, potential = 0;
+};
+
 constexpr int kMostPanelPoints = 16;
 
-int add_panel_points(const RingPlace& ring, const Panel& panel, FieldPoints& points, int& count) {
+PanelMean panel_mean(const RingPlace& ring, const Panel& panel) {
   const double dr = panel.to_r - panel.from_r, dz = panel.to_z - panel.from_z;
   const double width = length_of(dr, dz);
   const double along = std::clamp(
@@ -494,36 +460,16 @@ int add_panel_points(const RingPlace& ring, const Panel& panel, FieldPoints& poi
       0.0, 1.0);
   const double distance =
       length_of(ring.radius_mm - panel.from_r - along * dr, ring.z_mm - panel.from_z - along * dz);
-  count = static_cast<int>(
+  const int points = static_cast<int>(
       std::clamp(std::ceil(1.5 * width / distance), 1.0, static_cast<double>(kMostPanelPoints)));
-  int first = 0;
-  for (int k = 0; k < count; ++k) {
-    const double share = (k + 0.5) / count;
-    const double r = panel.from_r + share * dr, z = panel.from_z + share * dz;
-    const int index = points.add(ring.radius_mm, r, z - ring.z_mm);
-    if (k == 0) first = index;
-  }
-  return first;
-}
-
-struct PanelMean {
-  double normal_field = 0, potential = 0;
-};
-
-bool on_side(const Panel& panel) { return panel.normal_z == 0; }
-
-// The field along the panel's normal from its component that `points` holds.
-double normal_field(const Panel& panel, const FieldPoints& points, int k) {
-  return (on_side(panel) ? panel.normal_r : panel.normal_z) * points.component(k);
-}
-
-PanelMean panel_mean(const Panel& panel, const FieldPoints& points, int first, int count) {
   PanelMean mean;
   double weights = 0;
-  for (int k = first; k < first + count; ++k) {
-    const double r = points.r(k);
-    mean.normal_field += r * normal_field(panel, points, k);
-    mean.potential += r * points.potential(k);
+  for (int k = 0; k < points; ++k) {
+    const double share = (k + 0.5) / points;
+    const double r = panel.from_r + share * dr, z = panel.from_z + share * dz;
+    const PanelField field = ring_field(panel, ring.radius_mm, r, z - ring.z_mm);
+    mean.normal_field += r * field.normal;
+    mean.potential += r * field.potential;
     weights += r;
   }
   mean.normal_field /= weights;
@@ -572,33 +518,20 @@ void add_rod(const std::vector<RingPlace>& rings, const RodShape& rod, double pe
   const double contrast = 2 * kEps0 * (permittivity - 1) / (permittivity + 1);
   // (1 - D A) q = D F Q: A the panels' normal fields at the panels, F the rings' at the panels.
   Matrix system(P);
-  FieldPoints points;
-  std::vector<int> first(static_cast<std::size_t>(P));
-  std::vector<bool> far(first.size());
   for (int i = 0; i < P; ++i) {
-    const Panel& at = panels[i];
-    points.clear();
+    const double scale = contrast * panels[i].area;
     for (int j = 0; j < P; ++j) {
       const Panel& source = panels[j];
-      const double apart = length_of(at.r - source.r, at.z - source.z);
+      const double apart = length_of(panels[i].r - source.r, panels[i].z - source.z);
       const double width = length_of(source.to_r - source.from_r, source.to_z - source.from_z);
-      far[j] = apart > 2 * width;  // far: the panel's charge as one ring
-      if (far[j]) {
-        first[j] = points.add(source.r, at.r, at.z - source.z);
-      } else {
-        first[j] = points.add(source.ring_r[0], at.r, at.z - source.ring_z[0]);
-        points.add(source.ring_r[1], at.r, at.z - source.ring_z[1]);
-      }
-    }
-    points.work_out(on_side(at));
-    const double scale = contrast * at.area;
-    for (int j = 0; j < P; ++j) {
       double field = 0;
-      if (far[j]) {
-        field = normal_field(at, points, first[j]);
+      if (apart > 2 * width) {  // far: the panel's charge as one ring
+        field = ring_field(panels[i], source.r, panels[i].r, panels[i].z - source.z).normal;
       } else {
         for (int g = 0; g < 2; ++g) {
-          field += panels[j].ring_share[g] * normal_field(at, points, first[j] + g);
+          field += source.ring_share[g] * ring_field(panels[i], source.ring_r[g], panels[i].r,
+                                                     panels[i].z - source.ring_z[g])
+                                              .normal;
         }
       }
       system.at(i, j) = (i == j ? 1 : 0) - scale * field;
@@ -609,22 +542,9 @@ void add_rod(const std::vector<RingPlace>& rings, const RodShape& rod, double pe
   // panel j's, ring t's in column t.
   const auto cell = [M](int j, int t) { return static_cast<std::size_t>(j) * M + t; };
   std::vector<double> induced(static_cast<std::size_t>(P) * M), potential_at(induced.size());
-  // The points on the rod's side, and those on its ends, worked out together.
-  FieldPoints side_points, end_points;
-  std::vector<int> counts(static_cast<std::size_t>(P));
   for (int t = 0; t < M; ++t) {
-    side_points.clear();
-    end_points.clear();
-    const auto points_of = [&](const Panel& panel) -> FieldPoints& {
-      return on_side(panel) ? side_points : end_points;
-    };
     for (int j = 0; j < P; ++j) {
-      first[j] = add_panel_points(rings[t], panels[j], points_of(panels[j]), counts[j]);
-    }
-    side_points.work_out(true);
-    end_points.work_out(false);
-    for (int j = 0; j < P; ++j) {
-      const PanelMean mean = panel_mean(panels[j], points_of(panels[j]), first[j], counts[j]);
+      const PanelMean mean = panel_mean(rings[t], panels[j]);
       induced[cell(j, t)] = contrast * panels[j].area * mean.normal_field;
       potential_at[cell(j, t)] = mean.potential;
     }
