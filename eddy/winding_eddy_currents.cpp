@@ -216,6 +216,7 @@ class Winding {
   // winding, so that design after design makes no fresh pages.
   double* packed_re_ = nullptr;
   double* packed_im_ = nullptr;
+  std::vector<std::size_t> packed_rows_;  // where each offset's row starts, at [offset + C - 1]
   // Along a layer the ring couplings of a pair of layers make a Toeplitz matrix, applied as a
   // circular convolution on `fourier_`'s points (at least 2C - 1, so nothing wraps round). The
   // transforms of the couplings over the column offset, at [(point * layers + is) * layers + io]:
@@ -314,6 +315,7 @@ void Winding::build_spectra() {
     }
   }
   packed_re_ = packed_im_ = nullptr;
+  std::vector<std::size_t>().swap(packed_rows_);
 }
 
 // The couplings of layer is at layer io at a column offset, into dipole_ or packed for the
@@ -321,8 +323,7 @@ void Winding::build_spectra() {
 void Winding::put_coupling(int io, int is, int offset, const Couplings& c, bool add) {
   const auto put = [add](double& to, double value) { to = add ? to + value : value; };
   if (fourier_) {
-    const int point = fourier_->bit_reversed(offset < 0 ? offset + fourier_->size() : offset);
-    const std::size_t at = static_cast<std::size_t>(point) * layers_ * layers_ + is * layers_ + io;
+    const std::size_t at = packed_rows_[columns_ - 1 + offset] + is * layers_ + io;
     put(packed_re_[at], c[0] - c[2]);
     put(packed_im_[at], c[1] + c[3]);
   } else {
@@ -338,9 +339,9 @@ void Winding::store_ring(int io, int is, int dj, double r, double R, double z, c
                          FieldParts* along) {
   // Source moved along z: minus the axial derivative. Along R: from the field's homogeneity of
   // degree -1 and its vanishing curl and divergence.
-  const double p = 2 * kPi * a_ * a_;
-  const Couplings ahead{-p * f[2], p * (r * f[3] - z * f[2]) / R, -p * f[3],
-                        -p * (f[1] + r * f[2] + z * f[3]) / R};
+  const double p = 2 * kPi * a_ * a_, p_over_R = p / R;
+  const Couplings ahead{-p * f[2], p_over_R * (r * f[3] - z * f[2]), -p * f[3],
+                        -p_over_R * (f[1] + r * f[2] + z * f[3])};
   // Mirrored offsets: the radial shift's Hr and the axial shift's Hz change sign.
   put_coupling(io, is, dj, ahead, false);
   put_coupling(io, is, -dj, {ahead[0], -ahead[1], -ahead[2], ahead[3]}, false);
@@ -365,6 +366,11 @@ void Winding::build_ring_couplings() {
     if (scratch.size() < 2 * total) scratch.resize(2 * total);
     packed_re_ = scratch.data();
     packed_im_ = scratch.data() + total;
+    packed_rows_.resize(span);
+    for (int offset = 1 - columns_; offset < columns_; ++offset) {
+      const int point = offset < 0 ? offset + size : offset;
+      packed_rows_[columns_ - 1 + offset] = fourier_->bit_reversed(point) * pairs;
+    }
     for (int point = columns_; point <= size - columns_; ++point) {
       const std::size_t row = fourier_->bit_reversed(point) * pairs;
       std::fill(&packed_re_[row], &packed_re_[row + pairs], 0.0);
