@@ -51,7 +51,9 @@ constexpr bool kInterpolateFarOffsets = true;
 
 class OffsetSums {
  public:
-  OffsetSums(const std::vector<double>& weights, double pitch_mm, FarOffsets far) {
+  // `uses`: the layer pairs the sums will be asked for, to judge whether the interpolant's
+  // set-up pays.
+  OffsetSums(const std::vector<double>& weights, double pitch_mm, FarOffsets far, double uses) {
     const int columns = static_cast<int>(weights.size());
     int near = columns, points = 0;
     double low = 0, high = 0;
@@ -61,7 +63,11 @@ class OffsetSums {
       const double width = kStrip / ((high - low) / 2);
       const double rho = width + std::sqrt(width * width + 1);
       points = static_cast<int>(std::ceil(kDigits / std::log10(rho)));
-      if (columns - kNearOffsets > 2 * points) near = kNearOffsets;
+      // A mutual costs some ten steps of the set-up's sums, which take points per offset.
+      const double saved = uses * (columns - kNearOffsets - points);
+      if (columns - kNearOffsets > 2 * points && 10 * saved > double(columns) * points) {
+        near = kNearOffsets;
+      }
     }
     for (int d = 0; d < near; ++d) {
       z_.push_back(d * pitch_mm);
@@ -71,23 +77,31 @@ class OffsetSums {
     // Chebyshev points of the first kind on [low, high] in ln d, and their weights: the far
     // offsets' weighted moments of T_k, then the weight of point j, the interpolant's sum over
     // the offsets by its coefficient formula (2/n) sum_k' T_k(x_j) T_k(x).
-    // Summed a block of offsets at a time, so that rounding grows with the blocks' count, not
-    // the offsets'.
-    std::vector<double> moments(points, 0), block(points, 0);
-    for (int d = near; d < columns; ++d) {
-      const double at = (2 * std::log(double(d)) - low - high) / (high - low);
-      double before = 1, now = at;
-      block[0] += weights[d];
-      if (points > 1) block[1] += weights[d] * at;
-      for (int k = 2; k < points; ++k) {
-        const double next = 2 * at * now - before;
-        before = now;
-        now = next;
-        block[k] += weights[d] * now;
+    // T_k at every far offset side by side, k by k; each moment summed a block of offsets at a
+    // time, so that rounding grows with the blocks' count, not the offsets'.
+    const int far_count = columns - near;
+    std::vector<double> before(far_count, 1), now(far_count), at(far_count), moments(points, 0);
+    for (int i = 0; i < far_count; ++i) {
+      at[i] = (2 * std::log(double(near + i)) - low - high) / (high - low);
+      now[i] = at[i];
+    }
+    const auto moment = [&](const std::vector<double>& t) {
+      double total = 0;
+      for (int from = 0; from < far_count; from += 64) {
+        double block = 0;
+        for (int i = from; i < std::min(far_count, from + 64); ++i)
+          block += weights[near + i] * t[i];
+        total += block;
       }
-      if ((d - near) % 64 == 63 || d + 1 == columns) {
-        for (int k = 0; k < points; ++k) moments[k] += block[k];
-        std::fill(block.begin(), block.end(), 0.0);
+      return total;
+    };
+    moments[0] = moment(before);
+    for (int k = 1; k < points; ++k) {
+      moments[k] = moment(now);
+      for (int i = 0; i < far_count; ++i) {
+        const double next = 2 * at[i] * now[i] - before[i];
+        before[i] = now[i];
+        now[i] = next;
       }
     }
     std::vector<double> x(points), shares(points);
@@ -221,9 +235,12 @@ double wound_inductance_uh(const WindingLattice& w, double most_couplings, Mutua
   };
   const int last = layers - 1;
   const bool partial = w.plan.last_layer_turns > 0;
-  const OffsetSums whole(pairs_of(0, 0), w.pitch_mm, far);
-  const OffsetSums with_partial(pairs_of(0, last), w.pitch_mm, far);
-  const OffsetSums partial_alone(pairs_of(last, last), w.pitch_mm, far);
+  const double whole_layers = w.plan.whole_layers;
+  const OffsetSums whole(pairs_of(0, 0), w.pitch_mm, far, 0.5 * whole_layers * (whole_layers + 1));
+  const OffsetSums with_partial(pairs_of(0, last), w.pitch_mm, partial ? far : FarOffsets::each,
+                                whole_layers);
+  const OffsetSums partial_alone(pairs_of(last, last), w.pitch_mm, partial ? far : FarOffsets::each,
+                                 1);
   double sum = 0;
   for (int a = 0; a < layers; ++a) {
     const double ra = w.layer_radius_mm(a);
@@ -272,7 +289,7 @@ double ring_grid_inductance_uh(const std::vector<double>& radii,
     }
     if (offset > 0) paired[offset] *= 2;
   }
-  const OffsetSums offsets(paired, pitch_mm, far);
+  const OffsetSums offsets(paired, pitch_mm, far, 0.5 * layers * (layers + 1.0));
   double sum = 0;
   for (std::size_t a = 0; a < layers; ++a) {
     sum += layer_weights[a] * layer_weights[a] * paired[0] *
