@@ -38,13 +38,14 @@ constexpr double kAnyOffset = 1 << 30;
 
 // Every sum += weight times its function of t.
 void add_point(Sums& sums, double weight, Complex t) {
-  const Complex inverse = 1.0 / t;
+  const double norm = std::norm(t);
+  const Complex inverse = std::conj(t) / norm;
   Complex power = weight;
   for (int n = 1; n <= kMostSumOrder; ++n) {
     power *= inverse;
     sums.power[n] += power;
   }
-  sums.log_distance += weight * std::log(std::abs(t));
+  sums.log_distance += weight * 0.5 * std::log(norm);
   sums.direction += weight * std::conj(t) * inverse;
 }
 
