@@ -11,7 +11,7 @@
 // With s^2 = (r1 + r2)^2 + z^2, m = 4 r1 r2 / s^2 and u = 1 - m = ((r1 - r2)^2 + z^2) / s^2,
 // Maxwell's formula is M = mu0 s G(m), G(m) = (1 - m/2) K(m) - E(m): one function of one
 // variable, fitted here once.
-//   Near circles (u < 1/64): the expansions of K and E about m = 1 (DLMF 19.12.1 and 19.12.2),
+//   Near circles (u < 1/1024): the expansions of K and E about m = 1 (DLMF 19.12.1 and 19.12.2),
 // G = P(u) lambda + Q(u) with lambda = -ln(u) / 2 and P, Q power series in u.
 //   Elsewhere G = m^2 R(m), R analytic but for m = 1 (u = 0), is interpolated at Chebyshev points
 // on panels of u growing by 2^(1/4) (Trefethen, Approximation Theory and Approximation Practice,
@@ -24,10 +24,10 @@ namespace layerwind {
 namespace {
 
 constexpr double kMu0 = 4 * std::numbers::pi * 1e-4;  // microhenries per millimetre
-constexpr double kNearBelow = 1.0 / 64;               // u below: the expansion about m = 1
-constexpr int kNearTerms = 10;                        // (1/64)^10 is below rounding
+constexpr double kNearBelow = 1.0 / 1024;             // u below: the expansion about m = 1
+constexpr int kNearTerms = 6;                         // 1024^-6 is below rounding
 constexpr int kPanelsAnOctave = 4;                    // of u, each 2^(1/4) wide
-constexpr int kPanels = 6 * kPanelsAnOctave;          // from u = 1/64 to 1
+constexpr int kPanels = 10 * kPanelsAnOctave;         // from u = 1/1024 to 1
 constexpr int kFitPoints = 32;                        // Chebyshev points fitted on each panel
 
 struct Panel {
@@ -154,7 +154,7 @@ const Fit& fit() {
   return fitted;
 }
 
-// The panel of u at or above kNearBelow: the binary exponent of (64 u)^kPanelsAnOctave.
+// The panel of u at or above kNearBelow: the binary exponent of (1024 u)^kPanelsAnOctave.
 int panel_of(double u) {
   double scaled = 1;
   for (int k = 0; k < kPanelsAnOctave; ++k) scaled *= u / kNearBelow;
