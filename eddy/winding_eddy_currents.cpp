@@ -39,8 +39,10 @@ constexpr int kCloseLines = 1;
 constexpr int kNearLines = 2;
 constexpr int kNearOrder = 4;
 // Layers of at least this many grid points have their ring couplings applied through Fourier
-// transforms along the layer; shorter ones term by term, which is quicker there.
-constexpr int kTransformColumns = 8;
+// transforms along the layer, the products of every pair of layers side by side; a single
+// column term by term. (Term by term up to seven columns cost 4 % more on generated designs,
+// the transforms' products being vectors over the layers and the terms' rows a few columns.)
+constexpr int kTransformColumns = 2;
 // The solution's residual, relative to the applied harmonics. The figures are shown to four
 // significant digits; at this residual the loss and the fall of the inductance it gives are
 // within a few parts in 1e5 of the exact solution of the same equations.
