@@ -772,9 +772,29 @@ void add_near_pass_baseline(int count, const NearPass& pass, const NearPointers&
   add_near_pass<FourPoints, 4>(count, pass, at);
 }
 #else
+// One point at a time, the orders and the mirror decided as it goes: one small loop for the
+// page, which counts its bytes.
 constexpr int kMostLanes = 1;
 void add_near_pass_baseline(int count, const NearPass& pass, const NearPointers& at) {
-  add_near_pass<ProductReal, 1>(count, pass, at);
+  const int highest = pass.fourth_order_only ? kNearOrder : 2 * M;
+  for (int k = 0; k < count; ++k) {
+    for (int m = 0; m < M; ++m) {
+      for (int n = 0; n < M; ++n) {
+        const int order = n + m + 2;
+        if (order < 3 || order > highest) continue;
+        ProductReal v[4];
+        for (int part = 0; part < 4; ++part) {
+          v[part] = at.source[n][part][k];
+          if (pass.mirrored) v[part] += (order % 2 ? -1 : 1) * at.mirror[n][part][k];
+        }
+        const ProductReal fr = pass.feed[n][m][0], fi = pass.feed[n][m][1];
+        at.field[m][0][k] += fr * v[0] - fi * v[2];
+        at.field[m][1][k] += fr * v[1] - fi * v[3];
+        at.field[m][2][k] += fr * v[2] + fi * v[0];
+        at.field[m][3][k] += fr * v[3] + fi * v[1];
+      }
+    }
+  }
 }
 #endif
 
