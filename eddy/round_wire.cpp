@@ -56,7 +56,7 @@ Complex hankel_sum(int m, Complex x) {
   return sum;
 }
 
-BesselParts bessel_parts(double q) {
+BesselParts bessel_parts_at(double q) {
   BesselParts parts;
   const Complex x(q, q);
   if (q >= kLargeArgument) {
@@ -69,12 +69,24 @@ BesselParts bessel_parts(double q) {
   return parts;
 }
 
+// The same, kept for the last q a thread asked about: a design takes the skin factor and
+// every harmonic's answer at one q.
+const BesselParts& bessel_parts(double q) {
+  thread_local double last_q = std::numeric_limits<double>::quiet_NaN();
+  thread_local BesselParts last;
+  if (!(q == last_q)) {
+    last = bessel_parts_at(q);
+    last_q = q;
+  }
+  return last;
+}
+
 }  // namespace
 
 std::complex<double> internal_impedance_ratio(double q) {
   if (std::isnan(q) || q < 0) return std::numeric_limits<double>::quiet_NaN();
   if (std::isinf(q)) return {q, q};
-  const BesselParts parts = bessel_parts(q);
+  const BesselParts& parts = bessel_parts(q);
   // Series: (x / 2) I0 / I1 = s0 / s1. Expansion: (x / 2) A0 / A1.
   if (parts.asymptotic) return Complex(q, q) / 2.0 * parts.part[0] / parts.part[1];
   return parts.part[0] / parts.part[1];
@@ -87,7 +99,7 @@ std::complex<double> harmonic_response(int m, double q) {
     return std::numeric_limits<double>::quiet_NaN();
   }
   if (std::isinf(q)) return 1;
-  const BesselParts parts = bessel_parts(q);
+  const BesselParts& parts = bessel_parts(q);
   // Series: I_(m+1) / I_(m-1) = (x / 2)^2 s_(m+1) / s_(m-1). Expansion: A_(m+1) / A_(m-1).
   if (parts.asymptotic) return parts.part[m + 1] / parts.part[m - 1];
   return Complex(0, q * q / 2) * parts.part[m + 1] / parts.part[m - 1];
