@@ -2,9 +2,12 @@
 // Work spread over threads: 3,000 designs with every field (a spreadsheet's worth, the field
 // method's figures included) through --calc - on 1 to 8 threads, beside the same cut into 8
 // separate runs at once; a 1000-step sweep with its
-// chart and the design search by Q on 1 and 8; and one --calc beside them, which the sweep
-// is measured against. Times are wall-clock.
+// chart and the design search by Q on 1 and 8; and one --calc beside them, in this process and
+// as a run of the program, which the sweep is measured against. Times are wall-clock.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -145,6 +148,29 @@ void BM_one_calc(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_one_calc)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// One --calc as a user runs it: the program started, design 1 (and its twin in turn) worked
+// out and written, the program gone.
+void BM_one_calc_run(benchmark::State& state) {
+  int call = 0;
+  for (auto _ : state) {
+    const char* inside = call++ % 2 ? "20.00000002" : "20";
+    const char* argv[] = {
+        LAYERWIND_PROGRAM, "--calc", inside, "40", "20", "200", "0.85", "1000", nullptr};
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    int status = 1;
+    if (posix_spawn(&child, LAYERWIND_PROGRAM, &quiet, nullptr, const_cast<char**>(argv),
+                    environ) != 0 ||
+        waitpid(child, &status, 0) != child || status != 0) {
+      state.SkipWithError("the program's --calc failed");
+    }
+    posix_spawn_file_actions_destroy(&quiet);
+  }
+}
+BENCHMARK(BM_one_calc_run)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace layerwind

@@ -42,15 +42,19 @@ inline void print_jobs_targets(const std::function<double(const std::string&)>& 
           separate / 1e6, one / separate);
     }
   }
-  const double calc = nanoseconds("BM_one_calc");
+  // Against one --calc as a user runs it (the program started and gone), and, beside it, the
+  // same calculation in this process.
+  const double run = nanoseconds("BM_one_calc_run"), calc = nanoseconds("BM_one_calc");
   for (const int jobs : {1, 8}) {
     const double sweep = nanoseconds("BM_sweep_with_chart/jobs:" + std::to_string(jobs));
-    if (sweep <= 0 || calc <= 0) continue;
+    if (sweep <= 0 || run <= 0) continue;
     std::printf(
         "  1000-step sweep with its chart, %d thread%s %8.1f ms = %.0f x one --calc (%.2f ms)",
-        jobs, jobs == 1 ? " " : "s", sweep / 1e6, sweep / calc, calc / 1e6);
-    std::printf("  <= %.0f x: %s\n", kSweepTimesOneCalc,
-                sweep / calc <= kSweepTimesOneCalc ? "met" : "NOT MET");
+        jobs, jobs == 1 ? " " : "s", sweep / 1e6, sweep / run, run / 1e6);
+    std::printf("  <= %.0f x: %s", kSweepTimesOneCalc,
+                sweep / run <= kSweepTimesOneCalc ? "met" : "NOT MET");
+    if (calc > 0) std::printf("  (%.0f x it in this process)", sweep / calc);
+    std::printf("\n");
   }
   const double search_one = nanoseconds("BM_design_by_q/jobs:1");
   const double search_eight = nanoseconds("BM_design_by_q/jobs:8");
