@@ -6,6 +6,8 @@
 #include <numbers>
 #include <type_traits>
 
+#include "eddy/vectors.h"
+
 // The first two stages of butterflies need no multiplication (their twiddles are 1 and -i);
 // the later ones read their twiddles from one table laid out stage after stage, in order. Every
 // butterfly runs over all the transforms of a batch at once, which lie side by side.
@@ -155,7 +157,7 @@ __attribute__((target("avx2"))) void reversed_forward_avx2(const Tables& tables,
 using ReversedForward = void (*)(const Tables&, double*, double*, int);
 ReversedForward reversed_forward() {
 #if LAYERWIND_HAVE_AVX2_DISPATCH
-  if (__builtin_cpu_supports("avx2")) return reversed_forward_avx2;
+  if (field_loops_take_avx2()) return reversed_forward_avx2;
 #endif
   return reversed_forward_baseline;
 }
@@ -163,7 +165,7 @@ ReversedForward reversed_forward() {
 using FloatTransform = void (*)(const Tables&, float*, float*, int, double);
 FloatTransform float_transform() {
 #if LAYERWIND_HAVE_AVX2_DISPATCH
-  if (__builtin_cpu_supports("avx2")) return float_transform_avx2;
+  if (field_loops_take_avx2()) return float_transform_avx2;
 #endif
   return float_transform_baseline;
 }

@@ -15,6 +15,7 @@
 #include "eddy/gmres.h"
 #include "eddy/loop_field.h"
 #include "eddy/round_wire.h"
+#include "eddy/vectors.h"
 
 // Units: metres and field strength H in A/m for 1 A in the winding. The harmonic coefficients
 // are scaled by the wire radius a so that all are field strengths at the wire's surface:
@@ -809,7 +810,7 @@ __attribute__((target("avx2"))) void add_near_pass_avx2(int count, const NearPas
 using NearPassRunner = void (*)(int, const NearPass&, const NearPointers&);
 NearPassRunner near_pass_runner() {
 #if LAYERWIND_HAVE_AVX2_DISPATCH
-  if (__builtin_cpu_supports("avx2")) return add_near_pass_avx2;
+  if (field_loops_take_avx2()) return add_near_pass_avx2;
 #endif
   return add_near_pass_baseline;
 }
@@ -883,7 +884,7 @@ __attribute__((target("avx2"))) void add_transformed_products_avx2(int size, int
 using TransformedProducts = void (*)(int, int, const Spectra&, const PointArrays&, PointArrays&);
 TransformedProducts transformed_products() {
 #if LAYERWIND_HAVE_AVX2_DISPATCH
-  if (__builtin_cpu_supports("avx2")) return add_transformed_products_avx2;
+  if (field_loops_take_avx2()) return add_transformed_products_avx2;
 #endif
   return add_transformed_products_baseline;
 }
