@@ -6,9 +6,9 @@
 #include <complex>
 #include <limits>
 #include <numbers>
-#include <optional>
 #include <vector>
 
+#include "eddy/kept.h"
 #include "eddy/loop_field.h"
 #include "eddy/round_wire.h"
 #include "eddy/turn_lattice.h"
@@ -105,15 +105,8 @@ double grid_inductance_uh(const DesignRecord& r) {
 // The same, summed once for a run of designs with the same winding on a thread (a sweep over
 // frequency): it depends on the shape and the turns alone.
 double grid_inductance_once_uh(const DesignRecord& r) {
-  using Winding = std::array<double, 8>;
-  const Winding winding{r.A, r.B, r.C, r.N, r.N1, r.N2, r.DP, r.DIA};
-  thread_local Winding last_winding{std::numeric_limits<double>::quiet_NaN()};
-  thread_local double last_uh = 0;
-  if (winding != last_winding) {
-    last_uh = grid_inductance_uh(r);
-    last_winding = winding;
-  }
-  return last_uh;
+  const std::array<double, 8> winding{r.A, r.B, r.C, r.N, r.N1, r.N2, r.DP, r.DIA};
+  return kept_for_key(winding, [&] { return grid_inductance_uh(r); });
 }
 
 }  // namespace
@@ -149,13 +142,8 @@ FieldLoss field_loss(const WindingLattice& wound, double F, double resistivity) 
 double wound_turns_inductance_uh(const WindingLattice& wound) {
   // The design search asks for a coil's inductance several times over (to meet the target, to
   // judge the miss, in the coil's figures): summed once for the last coil a thread asked about.
-  thread_local std::optional<WindingLattice> last;
-  thread_local double last_uh = 0;
-  if (!last || !(*last == wound)) {
-    last_uh = wound_inductance_uh(wound, kMostRingCouplings, ring_mutuals);
-    last = wound;
-  }
-  return last_uh;
+  return kept_for_key(wound,
+                      [&] { return wound_inductance_uh(wound, kMostRingCouplings, ring_mutuals); });
 }
 
 }  // namespace layerwind

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "eddy/kept.h"
+
 // Every figure here is a ratio of modified Bessel functions I_m(x) at x = (1 + j) q, q = a /
 // delta, so the functions themselves, which grow as e^q, are never formed and nothing overflows
 // at any q. Below kLargeArgument the power series is summed; from it on, Hankel's asymptotic
@@ -72,13 +74,7 @@ BesselParts bessel_parts_at(double q) {
 // The same, kept for the last q a thread asked about: a design takes the skin factor and
 // every harmonic's answer at one q.
 const BesselParts& bessel_parts(double q) {
-  thread_local double last_q = std::numeric_limits<double>::quiet_NaN();
-  thread_local BesselParts last;
-  if (!(q == last_q)) {
-    last = bessel_parts_at(q);
-    last_q = q;
-  }
-  return last;
+  return kept_for_key(q, [q] { return bessel_parts_at(q); });
 }
 
 }  // namespace

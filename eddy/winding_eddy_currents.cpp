@@ -8,11 +8,13 @@
 #include <cstring>
 #include <numbers>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "eddy/block_sums.h"
 #include "eddy/fourier.h"
 #include "eddy/gmres.h"
+#include "eddy/kept.h"
 #include "eddy/loop_field.h"
 #include "eddy/round_wire.h"
 #include "eddy/vectors.h"
@@ -1034,17 +1036,8 @@ void Winding::figures(const std::vector<Complex>& u, const std::array<Complex, M
 // The couplings depend on the turns and the wire alone, not on the frequency: a sweep over
 // frequency, or any run of designs with the same turns, makes them once on each thread.
 const Winding& winding_of(const TurnLattice& lattice, double wire_radius_mm) {
-  struct Made {
-    TurnLattice lattice;
-    double wire_radius_mm;
-    Winding winding;
-  };
-  thread_local std::optional<Made> last;
-  if (!last || !(last->wire_radius_mm == wire_radius_mm) || !(last->lattice == lattice)) {
-    last.reset();
-    last.emplace(Made{lattice, wire_radius_mm, Winding(lattice, wire_radius_mm)});
-  }
-  return last->winding;
+  return kept_for_key(std::pair(lattice, wire_radius_mm),
+                      [&] { return Winding(lattice, wire_radius_mm); });
 }
 
 }  // namespace
