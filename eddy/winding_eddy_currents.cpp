@@ -283,11 +283,8 @@ Winding::Winding(const TurnLattice& lattice, double wire_radius_mm)
 }
 
 void Winding::round_for_products() {
-  const auto rounded = [](const std::vector<double>& from, std::vector<ProductReal>& to) {
-    to.assign(from.begin(), from.end());
-  };
   if (fourier_) return;  // build_spectra() rounded the transforms
-  for (int c = 0; c < 4; ++c) rounded(dipole_[c], product_dipole_[c]);
+  for (int c = 0; c < 4; ++c) product_dipole_[c].assign(dipole_[c].begin(), dipole_[c].end());
 }
 
 // The transforms of the ring couplings, all four in one: an even real sequence e and an odd one
